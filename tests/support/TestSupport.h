@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Points the settings file and the current folder at fresh temporary folders for one test,
+// and puts both back afterwards.
+class IsolatedEnvironment {
+public:
+    IsolatedEnvironment();
+    ~IsolatedEnvironment();
+    QString ConfigDir() const { return config_.path(); }
+    QString WorkDir() const { return work_.path(); }
+    QString SettingsFile() const;
+    // A path inside the work folder.
+    QString Work(const QString& name) const;
+
+private:
+    QTemporaryDir config_;
+    QTemporaryDir work_;
+    QByteArray oldConfigHome_;
+    QString oldCurrentDir_;
+};
+
+// Acts on the next modal widget of type T as soon as it is shown (as a user would, from
+// outside the nested loop that shows it). Returns the timer so a test can stop waiting.
+template <typename T>
+void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000)
+{
+    auto* timer = new QTimer(qApp);
+    auto* waited = new int(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, action, timeoutMs]() {
+        *waited += 20;
+        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget()); widget && widget->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            action(widget);
+        } else if (*waited > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+        }
+    });
+    timer->start();
+}
+
+// Answers the next error box with OK and stores its text in *message.
+void CatchErrorBox(QString* message);
+
+// Writes a file whole; returns false on failure.
+bool WriteFile(const QString& path, const QByteArray& data);
+QByteArray ReadFile(const QString& path);
