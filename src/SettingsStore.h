@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+// The process-wide copy of the settings file. Only LoadSettings fills it; between two loads
+// only LastDir and SettingsChanged change.
+struct TSettings {
+    QString AssemblerCmd;
+    QString LinkerCmd;
+    QString MakeCmd;
+    bool GenList = false;
+    bool GenXRef = false;
+    bool MinAsm = false;
+    bool MinLink = false;
+    bool MinMake = false;
+    bool DelObj = false;
+    bool DelLst = false;
+    bool DelXRef = false;
+    bool DelMap = false;
+    bool DelExe = false;
+    QString LastDir;
+    QString FontName;
+    qint16 FontSize = 0;
+    qint32 FontColor = 0;
+    QString AsmHelpFile;
+    QString X86HelpFile;
+    qint16 FrameLeft = 0;
+    qint16 FrameTop = 0;
+    qint16 FrameWidth = 0;
+    qint16 FrameHeight = 0;
+    bool SettingsChanged = false;
+};
+
+extern TSettings Settings;
+
+// Reads all keys into Settings and clears SettingsChanged. A 16-bit key holding a number out
+// of range raises ERangeError: the fields read before it keep their new values, that field
+// and the ones after it, and SettingsChanged, keep their old ones.
+void LoadSettingsStore();
+
+// Writes LastDir and Frame's current left, top, width and height; clears SettingsChanged.
+void SaveFrameSettings(QWidget* Frame);
