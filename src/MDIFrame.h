@@ -1,0 +1,133 @@
+#pragma once
+
+#include "SettingsStore.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QFileDialog;
+class QPushButton;
+class QTimer;
+class QWidget;
+class TActivationWatcher;
+class TEditForm;
+
+// The workbench: the MDI frame with its menus, button panel, lights and status bar.
+class TFrameForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TFrameForm(QWidget* parent = nullptr);
+    ~TFrameForm() override;
+
+    // The original's MDI queries.
+    TEditForm* ActiveMDIChild() const;
+    int MDIChildCount() const;
+    TEditForm* MDIChildren(int index) const;
+    // The caption of the active editor window, or the empty text when there is none.
+    QString CurrentFileName() const;
+
+    void LoadSettings();
+
+    QMdiArea* MDIArea = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Separator3 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Window1 = nullptr;
+    QAction* TileVert = nullptr;
+    QAction* TileHoriz = nullptr;
+    QAction* Cascade1 = nullptr;
+    QAction* ArrangeIcons1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* NorvelHelp = nullptr;
+    QAction* AsmHelp = nullptr;
+    QAction* X86Help = nullptr;
+    QAction* N1 = nullptr;
+    QAction* About1 = nullptr;
+
+    QFrame* Panel5 = nullptr;
+    QPushButton* NewButton = nullptr;
+    QPushButton* OpenButton = nullptr;
+    QPushButton* AsmButton = nullptr;
+    QPushButton* LinkButton = nullptr;
+    QPushButton* MakeButton = nullptr;
+    QPushButton* RunButton = nullptr;
+    QPushButton* UnMakeButton = nullptr;
+    QPushButton* ListButton = nullptr;
+    QPushButton* MapButton = nullptr;
+    QPushButton* ConfigureButton = nullptr;
+    QPushButton* AboutButton = nullptr;
+
+    QFrame* Panel6 = nullptr;
+    QLabel* LiteObj = nullptr;
+    QLabel* LiteExe = nullptr;
+    QLabel* LiteLst = nullptr;
+    QLabel* LiteXRF = nullptr;
+    QLabel* LiteMap = nullptr;
+    QLabel* LiteMake = nullptr;
+
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QFileDialog* OpenFileDialog = nullptr;
+
+public slots:
+    void NewChild();
+    void OpenChild();
+    void Exit1Click();
+    void TileHorizClick();
+    void Cascade1Click();
+    void ArrangeIcons1Click();
+    void Label1Click();
+    void AsmButtonClick();
+    void LinkButtonClick();
+    void MakeButtonClick();
+    void RunButtonClick();
+    void NewButtonClick();
+    void OpenButtonClick();
+    void UnMakeButtonClick();
+    void ListButtonClick();
+    void ConfigureButtonClick();
+    void AboutButtonClick();
+    void MapButtonClick();
+    void MDIStart();
+    void AsmHelpClick();
+    void About1Click();
+    void X86HelpClick();
+    void FormResize();
+    void NorvelHelpClick();
+    void TileVertClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateButtonPanel();
+    void CreateLights();
+    void CreateStatusBar();
+    void ConnectHandlers();
+    void MergeMenus();
+    void FillWindowMenu();
+    bool EditorsMayClose();
+    TEditForm* CreateEditor();
+
+    TActivationWatcher* activation_ = nullptr;
+};
+
+extern TFrameForm* FrameForm;
