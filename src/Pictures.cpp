@@ -1,0 +1,71 @@
+#include "Pictures.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+
+namespace {
+
+// The sixteen colours of the classic palette, to which every picture is reduced.
+QList<QRgb> SixteenColours()
+{
+    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+}
+
+void DrawSphere(QPainter& painter, const QRectF& bounds)
+{
+    QRadialGradient shade(bounds.center() - QPointF(bounds.width() / 5, bounds.height() / 5), bounds.width() * 0.6);
+    shade.setColorAt(0.0, QColor(255, 255, 255));
+    shade.setColorAt(0.15, QColor(255, 0, 0));
+    shade.setColorAt(0.8, QColor(128, 0, 0));
+    shade.setColorAt(1.0, QColor(0, 0, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    painter.drawEllipse(bounds);
+}
+
+QPixmap SixteenColourPixmap(const QImage& image)
+{
+    return QPixmap::fromImage(image.convertToFormat(QImage::Format_Indexed8, SixteenColours(), Qt::ThresholdDither));
+}
+
+QPixmap SphereOnBlack(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawSphere(painter, QRectF(size * 0.06, size * 0.06, size * 0.88, size * 0.88));
+    painter.end();
+    return SixteenColourPixmap(image);
+}
+
+} // namespace
+
+QIcon WorkbenchIcon()
+{
+    return QIcon(SphereOnBlack(64));
+}
+
+QIcon EditorIcon()
+{
+    return QIcon(SphereOnBlack(32));
+}
+
+QPixmap AboutPicture()
+{
+    QImage image(341, 256, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QRandomGenerator stars(1994);
+    for (int i = 0; i < 160; ++i)
+        image.setPixel(stars.bounded(341), stars.bounded(256), i % 5 ? qRgb(192, 192, 192) : qRgb(255, 255, 255));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawSphere(painter, QRectF(100, 40, 150, 150));
+    painter.end();
+    return SixteenColourPixmap(image);
+}
