@@ -1,0 +1,416 @@
+#include "MDIFrame.h"
+
+#include "ClickLabel.h"
+#include "Errors.h"
+#include "FileNames.h"
+#include "Forms.h"
+#include "MDIEdit.h"
+#include "Pictures.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+TFrameForm* FrameForm = nullptr;
+
+namespace {
+
+const QString FileFilter = QStringLiteral(
+    "Asm Files (*.asm);;Make Files (*.mak);;List Files (*.lst);;Map Files (*.map);;All Files (*)");
+
+QFont PanelFont(bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame* SunkenPanel(QWidget* parent, QLabel* label)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addWidget(label);
+    label->setFont(PanelFont());
+    return panel;
+}
+
+} // namespace
+
+TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Norvel"));
+    setWindowIcon(WorkbenchIcon());
+    setGeometry(360, 256, 640, 480);
+
+    CreateMenus();
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    CreateButtonPanel();
+    CreateLights();
+    MDIArea = new QMdiArea(central);
+    row->addWidget(Panel5);
+    row->addWidget(MDIArea);
+    outer->addLayout(row);
+    CreateStatusBar();
+    outer->addWidget(Panel1);
+    setCentralWidget(central);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    OpenFileDialog = new QFileDialog(this, QStringLiteral("Open"));
+    OpenFileDialog->setOption(QFileDialog::DontUseNativeDialog);
+    OpenFileDialog->setFileMode(QFileDialog::AnyFile);
+    OpenFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenFileDialog->setNameFilter(FileFilter);
+
+    ConnectHandlers();
+    NewButton->setFocus();
+    Dispatch([this]() { MDIStart(); });
+    Timer1->start();
+    if (!Timer1->isActive())
+        throw EOutOfResources();
+    activation_ = new TActivationWatcher(this, [this]() { Dispatch([this]() { MDIStart(); }); });
+}
+
+TFrameForm::~TFrameForm()
+{
+    // The MDI area reports its last activation while this form is half destroyed.
+    disconnect(MDIArea, nullptr, this, nullptr);
+}
+
+void TFrameForm::CreateMenus()
+{
+    MainMenu1 = menuBar();
+    File1 = new QMenu(QStringLiteral("&File"), this);
+    New1 = File1->addAction(QStringLiteral("&New"));
+    New1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    Open1 = File1->addAction(QStringLiteral("&Open..."));
+    Open1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    Separator3 = File1->addSeparator();
+    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+
+    Window1 = new QMenu(QStringLiteral("&Window"), this);
+    TileVert = Window1->addAction(QStringLiteral("Tile Vert"));
+    TileHoriz = Window1->addAction(QStringLiteral("&Tile Horiz"));
+    Cascade1 = Window1->addAction(QStringLiteral("&Cascade"));
+    ArrangeIcons1 = Window1->addAction(QStringLiteral("&Arrange Icons"));
+
+    Help1 = new QMenu(QStringLiteral("Help"), this);
+    NorvelHelp = Help1->addAction(QStringLiteral("Norvel Help"));
+    AsmHelp = Help1->addAction(QStringLiteral("Asm Help"));
+    X86Help = Help1->addAction(QStringLiteral("X86 Help"));
+    N1 = Help1->addSeparator();
+    About1 = Help1->addAction(QStringLiteral("About"));
+    MergeMenus();
+}
+
+void TFrameForm::CreateButtonPanel()
+{
+    Panel5 = new QFrame(this);
+    Panel5->setFixedWidth(73);
+    struct Row {
+        QPushButton** Button;
+        const char* Caption;
+        int Top;
+        bool Enabled;
+    };
+    const Row rows[] = {
+        {&NewButton, "New", 0, true},         {&OpenButton, "Open", 20, true},
+        {&AsmButton, "Asm", 45, false},       {&LinkButton, "Link", 65, false},
+        {&MakeButton, "Make", 85, false},     {&RunButton, "Run", 105, false},
+        {&UnMakeButton, "UnMake", 125, true}, {&ListButton, "List File", 150, false},
+        {&MapButton, "Map File", 170, false}, {&ConfigureButton, "Configure", 195, true},
+        {&AboutButton, "About", 215, true},
+    };
+    for (const Row& row : rows) {
+        auto* button = new QPushButton(QString::fromLatin1(row.Caption), Panel5);
+        button->setGeometry(0, row.Top, 70, 20);
+        button->setFont(PanelFont());
+        button->setEnabled(row.Enabled);
+        *row.Button = button;
+    }
+    const QList<QWidget*> tabOrder = {NewButton, AsmButton, LinkButton, MakeButton, RunButton,   UnMakeButton,
+                                      ConfigureButton, ListButton, AboutButton, MapButton, OpenButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TFrameForm::CreateLights()
+{
+    Panel6 = new QFrame(Panel5);
+    Panel6->setGeometry(1, 288, 71, 109);
+    Panel6->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    struct Row {
+        QLabel** Light;
+        const char* Caption;
+        int Top;
+    };
+    const Row rows[] = {{&LiteObj, "Obj", 8}, {&LiteExe, "Exe", 24}, {&LiteLst, "Lst", 40},
+                        {&LiteXRF, "XRF", 56}, {&LiteMap, "Map", 72}, {&LiteMake, "Make", 88}};
+    for (const Row& row : rows) {
+        auto* light = new QLabel(QString::fromLatin1(row.Caption), Panel6);
+        light->setGeometry(8, row.Top, 55, 16);
+        light->setAlignment(Qt::AlignCenter);
+        light->setFont(PanelFont(true));
+        light->setAutoFillBackground(true);
+        QPalette colours = light->palette();
+        colours.setColor(QPalette::Window, Qt::red);
+        colours.setColor(QPalette::WindowText, Qt::black);
+        light->setPalette(colours);
+        *row.Light = light;
+    }
+}
+
+void TFrameForm::CreateStatusBar()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setFixedHeight(20);
+    auto* layout = new QHBoxLayout(Panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* clock = new TClickLabel(QStringLiteral("Label1"));
+    clock->setAlignment(Qt::AlignCenter);
+    Label1 = clock;
+    Label2 = new QLabel(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("   "));
+    Panel4 = SunkenPanel(Panel1, Label3);
+    Panel3 = SunkenPanel(Panel1, Label2);
+    Panel2 = SunkenPanel(Panel1, Label1);
+    Panel3->setFixedWidth(275);
+    Panel2->setFixedWidth(90);
+    layout->addWidget(Panel4, 1);
+    layout->addWidget(Panel3);
+    layout->addWidget(Panel2);
+}
+
+void TFrameForm::ConnectHandlers()
+{
+    const std::pair<QAction*, void (TFrameForm::*)()> actions[] = {
+        {New1, &TFrameForm::NewChild},          {Open1, &TFrameForm::OpenChild},
+        {Exit1, &TFrameForm::Exit1Click},       {TileVert, &TFrameForm::TileVertClick},
+        {TileHoriz, &TFrameForm::TileHorizClick}, {Cascade1, &TFrameForm::Cascade1Click},
+        {ArrangeIcons1, &TFrameForm::ArrangeIcons1Click}, {NorvelHelp, &TFrameForm::NorvelHelpClick},
+        {AsmHelp, &TFrameForm::AsmHelpClick},   {X86Help, &TFrameForm::X86HelpClick},
+        {About1, &TFrameForm::About1Click},
+    };
+    for (const auto& [action, handler] : actions)
+        ConnectHandler(action, &QAction::triggered, this, [this, handler = handler]() { (this->*handler)(); });
+
+    const std::pair<QPushButton*, void (TFrameForm::*)()> buttons[] = {
+        {NewButton, &TFrameForm::NewButtonClick},     {OpenButton, &TFrameForm::OpenButtonClick},
+        {AsmButton, &TFrameForm::AsmButtonClick},     {LinkButton, &TFrameForm::LinkButtonClick},
+        {MakeButton, &TFrameForm::MakeButtonClick},   {RunButton, &TFrameForm::RunButtonClick},
+        {UnMakeButton, &TFrameForm::UnMakeButtonClick}, {ListButton, &TFrameForm::ListButtonClick},
+        {MapButton, &TFrameForm::MapButtonClick},     {ConfigureButton, &TFrameForm::ConfigureButtonClick},
+        {AboutButton, &TFrameForm::AboutButtonClick},
+    };
+    for (const auto& [button, handler] : buttons)
+        ConnectHandler(button, &QPushButton::clicked, this, [this, handler = handler]() { (this->*handler)(); });
+
+    ConnectHandler(Timer1, &QTimer::timeout, this, [this]() { Label1Click(); });
+    ConnectHandler(static_cast<TClickLabel*>(Label1), &TClickLabel::clicked, this, [this]() { Label1Click(); });
+    connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::MergeMenus);
+    connect(Window1, &QMenu::aboutToShow, this, &TFrameForm::FillWindowMenu);
+}
+
+TEditForm* TFrameForm::ActiveMDIChild() const
+{
+    return qobject_cast<TEditForm*>(MDIArea->currentSubWindow());
+}
+
+int TFrameForm::MDIChildCount() const
+{
+    return int(MDIArea->subWindowList().size());
+}
+
+TEditForm* TFrameForm::MDIChildren(int index) const
+{
+    return qobject_cast<TEditForm*>(MDIArea->subWindowList().value(index));
+}
+
+QString TFrameForm::CurrentFileName() const
+{
+    const TEditForm* child = ActiveMDIChild();
+    return child ? child->windowTitle() : QString();
+}
+
+void TFrameForm::MergeMenus()
+{
+    const TMainMenu own = {{File1, 0}, {Window1, 9}, {Help1, 9}};
+    const TEditForm* child = ActiveMDIChild();
+    const QList<QMenu*> menus = ::MergeMenus(own, child ? child->MainMenu1 : TMainMenu());
+    QList<QAction*> wanted;
+    for (QMenu* menu : menus)
+        wanted.append(menu->menuAction());
+    if (MainMenu1->actions() == wanted)
+        return;
+    MainMenu1->clear();
+    MainMenu1->addActions(wanted);
+    // A shortcut held by two visible actions fires neither: the editor's File menu takes them over.
+    const bool ownFileShown = menus.contains(File1);
+    New1->setShortcut(ownFileShown ? QKeySequence(QStringLiteral("Ctrl+N")) : QKeySequence());
+    Open1->setShortcut(ownFileShown ? QKeySequence(QStringLiteral("Ctrl+O")) : QKeySequence());
+}
+
+void TFrameForm::FillWindowMenu()
+{
+    const QList<QAction*> items = Window1->actions();
+    for (qsizetype i = 4; i < items.size(); ++i)
+        delete items[i];
+    const QList<QMdiSubWindow*> windows = MDIArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    Window1->addSeparator();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        QAction* item = Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+        item->setCheckable(true);
+        item->setChecked(window == MDIArea->currentSubWindow());
+        connect(item, &QAction::triggered, MDIArea, [this, window]() { MDIArea->setActiveSubWindow(window); });
+    }
+}
+
+void TFrameForm::LoadSettings()
+{
+    LoadSettingsStore();
+}
+
+void TFrameForm::MDIStart()
+{
+    LoadSettings();
+    move(x(), Settings.FrameTop);
+    move(Settings.FrameLeft, y());
+    resize(Settings.FrameWidth, height());
+    resize(width(), Settings.FrameHeight);
+}
+
+void TFrameForm::FormResize()
+{
+    Settings.SettingsChanged = true;
+}
+
+void TFrameForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+TEditForm* TFrameForm::CreateEditor()
+{
+    auto child = std::make_unique<TEditForm>(this);
+    child->ApplyStoredFont();
+    return child.release();
+}
+
+void TFrameForm::NewChild()
+{
+    CreateEditor()->show();
+}
+
+void TFrameForm::OpenChild()
+{
+    if (!Settings.LastDir.isEmpty())
+        OpenFileDialog->setDirectory(Settings.LastDir);
+    const bool chosen = OpenFileDialog->exec() == QDialog::Accepted;
+    QDir::setCurrent(OpenFileDialog->directory().absolutePath());
+    if (!chosen || OpenFileDialog->selectedFiles().isEmpty())
+        return;
+    const QString name = OpenFileDialog->selectedFiles().constFirst();
+    std::unique_ptr<TEditForm> child(CreateEditor());
+    child->Open(name);
+    child->show();
+    child.release()->setWindowTitle(FileNames::DisplayName(name));
+    Settings.LastDir = FileNames::ExtractFilePath(name);
+    Settings.SettingsChanged = true;
+}
+
+void TFrameForm::Exit1Click()
+{
+    close();
+}
+
+bool TFrameForm::EditorsMayClose()
+{
+    const QList<QMdiSubWindow*> windows = MDIArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
+        auto* editor = qobject_cast<TEditForm*>(*window);
+        bool canClose = true;
+        if (editor)
+            editor->FormCloseQuery(canClose);
+        if (!canClose)
+            return false;
+    }
+    return true;
+}
+
+void TFrameForm::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    Dispatch([&]() { mayClose = EditorsMayClose(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFrameForm::TileVertClick()
+{
+    TileSideBySide(MDIArea);
+}
+
+void TFrameForm::TileHorizClick()
+{
+    TileStacked(MDIArea);
+}
+
+void TFrameForm::Cascade1Click()
+{
+    CascadeWindows(MDIArea);
+}
+
+void TFrameForm::ArrangeIcons1Click()
+{
+    ArrangeIcons(MDIArea);
+}
+
+void TFrameForm::NewButtonClick()
+{
+    NewChild();
+}
+
+void TFrameForm::OpenButtonClick()
+{
+    OpenChild();
+}
+
+void TFrameForm::Label1Click() {}
+void TFrameForm::AsmButtonClick() {}
+void TFrameForm::LinkButtonClick() {}
+void TFrameForm::MakeButtonClick() {}
+void TFrameForm::RunButtonClick() {}
+void TFrameForm::UnMakeButtonClick() {}
+void TFrameForm::ListButtonClick() {}
+void TFrameForm::MapButtonClick() {}
+void TFrameForm::ConfigureButtonClick() {}
+void TFrameForm::AboutButtonClick() {}
+void TFrameForm::About1Click() {}
+void TFrameForm::AsmHelpClick() {}
+void TFrameForm::X86HelpClick() {}
+void TFrameForm::NorvelHelpClick() {}
