@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The help commands that the program hands to its help engine.
+constexpr unsigned HELP_CONTENTS = 3;
+constexpr unsigned HELP_COMMAND = 0x102;
+
+// The application's help file and its help commands. The help file is the one on which the
+// next help command acts; it keeps the last value set.
+namespace Application {
+
+void SetHelpFile(const QString& file);
+QString HelpFile();
+// HELP_CONTENTS shows the contents of the help file in the help viewer (a file that cannot be
+// found or read is reported there). HELP_COMMAND runs the help macro in Data; the macro
+// understood is JumpID("","id"), which jumps to the topic id of the help file. Returns whether
+// the request was accepted: false for another command or another macro.
+bool HelpCommand(unsigned command, const QString& data);
+
+} // namespace Application
+
+// Reading help files, without widgets. A help file is HTML (one file whose topics are anchors,
+// or a folder of pages named after their topics) or plain text (whose topics are lines).
+namespace HelpEngine {
+
+enum class HelpFormat { Html, Pages, Text };
+
+struct HelpDocument {
+    HelpFormat Format = HelpFormat::Text;
+    QString Path;     // the file or folder, absolute and spelled as on disk
+    QString Contents; // Html: the file; Pages: the contents page
+    QString Text;     // Text: the whole text, lines separated by "\n"
+    QString Error;    // why the help file cannot be shown; empty when it can
+};
+
+// The help file Name, found without regard to case, relative names in the current folder.
+// The format is decided by content: HTML when the text starts, after blanks, with "<" or
+// holds "<html"; otherwise plain text, read as UTF-8 when valid, else byte for byte.
+HelpDocument ReadHelpFile(const QString& name);
+
+// The topic identifier of the macro JumpID("","id"), or nothing when Macro is no JumpID.
+// The identifier runs to the last double quote, or to the end of a macro cut short.
+std::optional<QString> JumpIDTopic(const QString& macro);
+
+// The name in Names that equals Topic: an exact match wins, otherwise the first that differs
+// only in letter case; empty when there is none.
+QString MatchTopic(const QStringList& names, const QString& topic);
+
+// Pages: the page of Folder named after Topic (.html or .htm, without regard to case);
+// empty when there is none.
+QString TopicPage(const QString& folder, const QString& topic);
+
+// Text: the number of the first line that equals Topic, ignoring letter case and surrounding
+// blanks; -1 when there is none.
+int TopicLine(const QString& text, const QString& topic);
+
+} // namespace HelpEngine

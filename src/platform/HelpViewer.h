@@ -1,0 +1,51 @@
+#pragma once
+
+#include "HelpEngine.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+
+// The help viewer: one top-level window for the whole program, beside the workbench, that
+// shows a help file's contents and jumps to its topics. Closing it does not keep the program
+// from ending when the workbench closes.
+class THelpViewer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit THelpViewer(QWidget* parent = nullptr);
+
+    QPushButton* ContentsButton;
+    QPushButton* BackButton;
+    QPushButton* ForwardButton;
+    QLabel* Message;       // a note above the text, such as a topic that was not found
+    QTextBrowser* Browser; // the help text
+
+    // Shows the viewer, raised, at the contents of HelpFile, read afresh; a file that cannot be
+    // found or read is reported in the text.
+    void ShowContents(const QString& helpFile);
+    // Shows the viewer, raised, at Topic of HelpFile. An empty topic shows the contents; a topic
+    // that the file does not have shows the contents and a note saying so.
+    void ShowTopic(const QString& helpFile, const QString& topic);
+    // The help file shown: absolute and spelled as on disk, or as given when it was not found.
+    QString CurrentFile() const;
+    // The topic that the last jump reached, spelled as in the help file; empty at the contents.
+    QString CurrentTopic() const;
+
+private:
+    void Present();
+    void Read(const QString& helpFile);
+    void ShowDocumentContents();
+    bool JumpTo(const QString& topic);
+    QStringList AnchorNames() const;
+    void ScrollToLine(int line);
+
+    QString name_;
+    HelpEngine::HelpDocument document_;
+    QString topic_;
+};
+
+// The program's help viewer, made at the first call.
+THelpViewer* HelpViewer();
