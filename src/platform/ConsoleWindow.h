@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+class TProgramRun;
+
+// The window of a started program, titled with its command line: it shows the program's
+// output as it comes, sends each line typed into Input (ended with Return) to the program's
+// input, and shows how the program ended. It is a top-level window of its own, does not keep
+// the application running, and deletes itself when closed; closing it while the program still
+// runs ends the program.
+class TConsoleWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TConsoleWindow(const QString& commandLine);
+
+    // A shown console of this command line whose program has ended; null when there is none.
+    static TConsoleWindow* Reusable(const QString& commandLine);
+
+    // Empties the window, shows it as ShowMode says (a failed start is shown normally) and
+    // starts its command line anew.
+    void Run(int showMode);
+    bool IsRunning() const;
+
+    QPlainTextEdit* Output;
+    QLineEdit* Input;
+
+private:
+    void Append(const QString& text);
+    void SendInput();
+    void ShowFailure(const QString& reason);
+    void ShowEnd(int exitStatus, bool crashed);
+    void ShowNormally();
+
+    TProgramRun* run_ = nullptr;
+};

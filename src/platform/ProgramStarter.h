@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringDecoder>
+
+class QProcess;
+
+// Show modes of a started program's window.
+enum TShowMode { SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2 };
+
+// Starts the program of a command line in a console window of its own (see TConsoleWindow),
+// shown normally or minimised as ShowMode says, and returns at once. No shell takes part:
+// the first word is the program, the other words are its arguments. A start that fails says
+// why in the console window. The console of an earlier start of the same command line is
+// used again once its program has ended.
+void WinExec(const QString& commandLine, int showMode);
+
+// One run of a command line's program, with its output and error channels merged. Closing
+// the run (destroying it) while the program still runs kills the program and everything it
+// started.
+class TProgramRun : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TProgramRun(QObject* parent);
+    ~TProgramRun() override;
+
+    // Starts the program in the current folder; reports a failure through Failed.
+    void Start(const QString& commandLine);
+    bool IsRunning() const;
+    // Writes one line to the program's input.
+    void WriteLine(const QString& line);
+
+signals:
+    void Output(const QString& text);
+    void Failed(const QString& reason);
+    void Finished(int exitStatus, bool crashed);
+
+private:
+    void ReadOutput();
+    void ReportError();
+    void Kill();
+
+    QProcess* process_;
+    QStringDecoder decoder_{QStringDecoder::System};
+};
