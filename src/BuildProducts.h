@@ -1,0 +1,32 @@
+#pragma once
+
+#include "FileNames.h"
+#include "SettingsStore.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the tick finds for the current file name F: which tool buttons are enabled and which
+// lights are lit. Every field is its own look-up on disk; nothing is cached.
+struct TBuildState {
+    bool AsmEnabled = false;
+    bool MakeEnabled = false;
+    bool LinkEnabled = false;
+    bool RunEnabled = false;
+    bool ListEnabled = false;
+    bool MapEnabled = false;
+    bool ObjLit = false;
+    bool ExeLit = false;
+    bool LstLit = false;
+    bool XRFLit = false;
+    bool MapLit = false;
+    bool MakeLit = false;
+};
+
+// Whether F's extension is ".asm", without regard to case, so that HELLO.ASM qualifies on this
+// case-sensitive file system too; a " - modified" suffix never does.
+bool IsAssemblerSource(const QString& F);
+TBuildState LookUpBuildState(const QString& F, const QString& makeCmd);
+
+// The build products that UnMake deletes, in the order it deletes them.
+QStringList CleanUpNames(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "FileNames.h"
+#include "SettingsStore.h"
+
+#include <QString>
+
+// What one tool button starts: the command line, the status bar's text and the show mode.
+struct TToolCommand {
+    QString CommandLine;
+    QString StatusText;
+    int ShowMode = 1;
+};
+
+// The command lines of the tool buttons for the current file name F. A file name holding a
+// blank is put in double quotes so that the tool receives it as one argument; a name holding a
+// double quote cannot be passed and raises EPlatformError.
+TToolCommand ComposeAsm(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
+TToolCommand ComposeLink(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
+TToolCommand ComposeMake(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
+TToolCommand ComposeRun(const QString& F, PathSyntax syntax = PathSyntax::Posix);
