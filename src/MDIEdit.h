@@ -1,13 +1,18 @@
 #pragma once
 
 #include "Forms.h"
+#include "TextFile.h"
 
 #include <QMdiSubWindow>
 
+class QAction;
+class QFileDialog;
+class QMenu;
 class QPlainTextEdit;
 class TFrameForm;
 
-// An editor window: one plain-text document inside the workbench.
+// An editor window: one plain-text document inside the workbench. Its caption is the
+// workbench's current file name.
 class TEditForm : public QMdiSubWindow {
     Q_OBJECT
 
@@ -17,12 +22,96 @@ public:
 
     // Face, size and colour from the settings store; raises ERangeError for a colour out of range.
     void ApplyStoredFont();
+    // Loads the file whole; the caption becomes its name part. Raises EFOpenError or ENotTextError.
     void Open(const QString& FileName);
+    // Moves the file on disk to its backup name and writes the text; an untitled window runs SaveAs.
+    void Save();
+    // Asks for a name, starting in the folder the settings file names, and saves under it.
+    void SaveAs();
+
+    // The file as passed to Open or returned by the save dialog; empty for a window never saved.
+    QString FileName;
 
     QPlainTextEdit* Memo1 = nullptr;
     TMainMenu MainMenu1;
 
+    QMenu* File1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* SaveAs1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* PrintSetup1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    QMenu* Edit1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QAction* SelectAll1 = nullptr;
+
+    QMenu* Character1 = nullptr;
+    QAction* Left1 = nullptr;
+    QAction* Right1 = nullptr;
+    QAction* Center1 = nullptr;
+    QAction* WordWrap1 = nullptr;
+    QAction* Font1 = nullptr;
+
+    QMenu* MemoPopUp = nullptr;
+    QAction* Cut2 = nullptr;
+    QAction* Copy2 = nullptr;
+    QAction* Paste2 = nullptr;
+    QAction* AsmTopicSearch1 = nullptr;
+    QAction* X86TopicSearch1 = nullptr;
+
+    QFileDialog* SaveFileDialog = nullptr;
+
 public slots:
+    void New1Click();
+    void Open1Click();
+    void Close1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void Exit1Click();
+    void Memo1Change();
     void FormCloseQuery(bool& CanClose);
     void FormClose(TCloseAction& Action);
+
+    // The editor commands.
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void Delete();
+    void SelectAll();
+    void SetEditItems();
+    void SetPopUpItems();
+    void AlignClick(QAction* Sender);
+    void SetWordWrap();
+    void SetFont();
+    void Print1Click();
+    void PrintSetup1Click();
+    void AsmTopicSearch1Click();
+    void X86TopicSearch1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateMemo();
+    void CreateMainMenu();
+    void CreatePopUpMenu();
+    void CreateSaveFileDialog();
+    void ConnectHandlers();
+    void MakeBackup(const QString& Name);
+    // The save dialog's choice, refusing read-only files; empty when cancelled.
+    QString AskSaveName();
+    QString PlainText() const;
+
+    TTextEncoding encoding_ = TTextEncoding::Utf8;
 };

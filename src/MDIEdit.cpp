@@ -1,0 +1,409 @@
+#include "MDIEdit.h"
+
+#include "Errors.h"
+#include "FileNames.h"
+#include "FileSystem.h"
+#include "MDIFrame.h"
+#include "Pictures.h"
+#include "SettingKeys.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString Untitled = QStringLiteral("Untitled");
+const QString ModifiedSuffix = QStringLiteral(" - modified");
+const QString FileFilter = QStringLiteral(
+    "Asm Files (*.asm);;Make Files (*.mak);;List Files (*.lst);;Map Files (*.map);;All Files (*)");
+
+// The desktop scheme's colours, by the scheme index that a negative colour value names.
+constexpr QPalette::ColorRole SchemeColors[] = {
+    QPalette::Button,          // scroll bar
+    QPalette::Dark,            // desktop
+    QPalette::Highlight,       // active caption
+    QPalette::Mid,             // inactive caption
+    QPalette::Window,          // menu
+    QPalette::Base,            // window
+    QPalette::Shadow,          // window frame
+    QPalette::WindowText,      // menu text
+    QPalette::Text,            // window text
+    QPalette::HighlightedText, // caption text
+    QPalette::Window,          // active border
+    QPalette::Window,          // inactive border
+    QPalette::Dark,            // application workspace
+    QPalette::Highlight,       // highlight
+    QPalette::HighlightedText, // highlighted text
+    QPalette::Button,          // button face
+    QPalette::Mid,             // button shadow
+    QPalette::PlaceholderText, // grey text
+    QPalette::ButtonText,      // button text
+    QPalette::Light,           // inactive caption text
+    QPalette::Light,           // button highlight
+};
+
+// The platform's colour value: -1 to -21 name a colour of the desktop scheme, other values
+// hold red, green and blue in their three low bytes. Raises ERangeError outside -21..$2FFFFFF.
+QColor ColorOf(qint32 value)
+{
+    if (value < -21 || value > 0x2FFFFFF)
+        throw ERangeError();
+    if (value < 0)
+        return QApplication::palette().color(SchemeColors[-value - 1]);
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+// The window's design font: the desktop's fixed-pitch face at 17 pixels.
+QFont DesignFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(17);
+    return font;
+}
+
+QAction* AddItem(QMenu* menu, const QString& caption, const QString& shortcut = QString())
+{
+    QAction* item = menu->addAction(caption);
+    item->setShortcut(QKeySequence(shortcut));
+    return item;
+}
+
+QAction* AddCheckItem(QMenu* menu, const QString& caption)
+{
+    QAction* item = menu->addAction(caption);
+    item->setCheckable(true);
+    return item;
+}
+
+// The backup name finds the file itself (hello.bak, looked up without regard to case).
+bool IsItsOwnBackup(const QString& name, const QString& backupName)
+{
+    const QString found = FileSystem::FindOnDisk(backupName);
+    return !found.isEmpty() && found == FileSystem::FindOnDisk(name);
+}
+
+} // namespace
+
+TEditForm::TEditForm(TFrameForm* Owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Untitled);
+    setWindowIcon(EditorIcon());
+    CreateMemo();
+    CreateMainMenu();
+    CreatePopUpMenu();
+    CreateSaveFileDialog();
+    ConnectHandlers();
+    if (Owner)
+        Owner->MDIArea->addSubWindow(this);
+}
+
+void TEditForm::CreateMemo()
+{
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Memo1 carries the window's font and text colour.
+    Memo1->setFont(DesignFont());
+    QPalette colors = Memo1->palette();
+    colors.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(colors);
+    Memo1->installEventFilter(this);
+    setWidget(Memo1);
+}
+
+void TEditForm::CreateMainMenu()
+{
+    File1 = new QMenu(QStringLiteral("&File"), this);
+    New1 = AddItem(File1, QStringLiteral("&New"), QStringLiteral("Ctrl+N"));
+    Open1 = AddItem(File1, QStringLiteral("&Open"), QStringLiteral("Ctrl+O"));
+    Close1 = AddItem(File1, QStringLiteral("&Close"));
+    N1 = File1->addSeparator();
+    Save1 = AddItem(File1, QStringLiteral("&Save"), QStringLiteral("Ctrl+S"));
+    SaveAs1 = AddItem(File1, QStringLiteral("Save &As..."));
+    N2 = File1->addSeparator();
+    Print1 = AddItem(File1, QStringLiteral("&Print"), QStringLiteral("Ctrl+P"));
+    PrintSetup1 = AddItem(File1, QStringLiteral("Prin&t Setup..."));
+    N3 = File1->addSeparator();
+    Exit1 = AddItem(File1, QStringLiteral("E&xit"));
+
+    Edit1 = new QMenu(QStringLiteral("&Edit"), this);
+    Cut1 = AddItem(Edit1, QStringLiteral("Cu&t"), QStringLiteral("Ctrl+X"));
+    Copy1 = AddItem(Edit1, QStringLiteral("&Copy"), QStringLiteral("Ctrl+C"));
+    Paste1 = AddItem(Edit1, QStringLiteral("&Paste"), QStringLiteral("Ctrl+V"));
+    Delete1 = AddItem(Edit1, QStringLiteral("De&lete"), QStringLiteral("Del"));
+    Edit1->addSeparator();
+    SelectAll1 = AddItem(Edit1, QStringLiteral("Select &All"));
+
+    Character1 = new QMenu(QStringLiteral("&Character"), this);
+    Left1 = AddCheckItem(Character1, QStringLiteral("&Left"));
+    Left1->setChecked(true);
+    Right1 = AddCheckItem(Character1, QStringLiteral("&Right"));
+    Center1 = AddCheckItem(Character1, QStringLiteral("&Center"));
+    Character1->addSeparator();
+    WordWrap1 = AddCheckItem(Character1, QStringLiteral("&WordWrap"));
+    Character1->addSeparator();
+    Font1 = AddItem(Character1, QStringLiteral("&Font..."));
+
+    MainMenu1 = {{File1, 0}, {Edit1, 1}, {Character1, 1}};
+}
+
+void TEditForm::CreatePopUpMenu()
+{
+    MemoPopUp = new QMenu(this);
+    Cut2 = MemoPopUp->addAction(QStringLiteral("Cut"));
+    Copy2 = MemoPopUp->addAction(QStringLiteral("Copy"));
+    Paste2 = MemoPopUp->addAction(QStringLiteral("Paste"));
+    AsmTopicSearch1 = MemoPopUp->addAction(QStringLiteral("Asm Topic Search"));
+    X86TopicSearch1 = MemoPopUp->addAction(QStringLiteral("X86 Topic Search"));
+}
+
+void TEditForm::CreateSaveFileDialog()
+{
+    SaveFileDialog = new QFileDialog(this, QStringLiteral("Save As"));
+    SaveFileDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    SaveFileDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveFileDialog->setFileMode(QFileDialog::AnyFile);
+    SaveFileDialog->setNameFilter(FileFilter);
+}
+
+void TEditForm::ConnectHandlers()
+{
+    const std::pair<QAction*, void (TEditForm::*)()> items[] = {
+        {New1, &TEditForm::New1Click},
+        {Open1, &TEditForm::Open1Click},
+        {Close1, &TEditForm::Close1Click},
+        {Save1, &TEditForm::Save1Click},
+        {SaveAs1, &TEditForm::SaveAs1Click},
+        {Print1, &TEditForm::Print1Click},
+        {PrintSetup1, &TEditForm::PrintSetup1Click},
+        {Exit1, &TEditForm::Exit1Click},
+        {Cut1, &TEditForm::CutToClipboard},
+        {Copy1, &TEditForm::CopyToClipboard},
+        {Paste1, &TEditForm::PasteFromClipboard},
+        {Delete1, &TEditForm::Delete},
+        {SelectAll1, &TEditForm::SelectAll},
+        {WordWrap1, &TEditForm::SetWordWrap},
+        {Font1, &TEditForm::SetFont},
+        {Cut2, &TEditForm::CutToClipboard},
+        {Copy2, &TEditForm::CopyToClipboard},
+        {Paste2, &TEditForm::PasteFromClipboard},
+        {AsmTopicSearch1, &TEditForm::AsmTopicSearch1Click},
+        {X86TopicSearch1, &TEditForm::X86TopicSearch1Click},
+    };
+    for (const auto& [item, handler] : items)
+        ConnectHandler(item, &QAction::triggered, this, [this, handler = handler]() { (this->*handler)(); });
+    for (QAction* item : {Left1, Right1, Center1})
+        ConnectHandler(item, &QAction::triggered, this, [this, item]() { AlignClick(item); });
+    ConnectHandler(Edit1, &QMenu::aboutToShow, this, [this]() { SetEditItems(); });
+    ConnectHandler(MemoPopUp, &QMenu::aboutToShow, this, [this]() { SetPopUpItems(); });
+    ConnectHandler(Memo1, &QPlainTextEdit::textChanged, this, [this]() { Memo1Change(); });
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { MemoPopUp->popup(Memo1->viewport()->mapToGlobal(at)); });
+}
+
+void TEditForm::ApplyStoredFont()
+{
+    QFont font = Memo1->font();
+    if (!Settings.FontName.isEmpty())
+        font.setFamily(Settings.FontName);
+    if (Settings.FontSize > 0)
+        font.setPointSize(Settings.FontSize);
+    Memo1->setFont(font);
+    QPalette colors = Memo1->palette();
+    colors.setColor(QPalette::Text, ColorOf(Settings.FontColor));
+    Memo1->setPalette(colors);
+}
+
+void TEditForm::Open(const QString& FileName)
+{
+    const TDecodedText decoded = TextFile::Load(FileName);
+    this->FileName = FileName;
+    encoding_ = decoded.Encoding;
+    Memo1->setPlainText(decoded.Text);
+    Memo1->moveCursor(QTextCursor::Start);
+    setWindowTitle(FileNames::ExtractFileName(FileName));
+    Memo1->document()->setModified(false);
+}
+
+void TEditForm::Save()
+{
+    if (FileName.isEmpty()) {
+        SaveAs();
+        return;
+    }
+    // A text the file's encoding cannot hold is refused before anything on disk changes.
+    const QByteArray contents = TextFile::Encode(PlainText(), encoding_, FileName);
+    MakeBackup(FileName);
+    TextFile::Write(FileName, contents);
+    Memo1->document()->setModified(false);
+}
+
+// The previous contents of the file move to its backup name. A file that is its own backup
+// is left in place, and the write replaces it only once the new contents are whole.
+void TEditForm::MakeBackup(const QString& Name)
+{
+    const QString backupName = FileNames::ChangeFileExt(Name, QStringLiteral(".BAK"));
+    if (!IsItsOwnBackup(Name, backupName)) {
+        FileSystem::DeleteFile(backupName);
+        FileSystem::RenameFile(Name, backupName);
+    }
+    setWindowTitle(FileNames::DisplayName(Name));
+}
+
+void TEditForm::SaveAs()
+{
+    const QString name = AskSaveName();
+    if (name.isEmpty())
+        return;
+    FileName = name;
+    Save();
+}
+
+QString TEditForm::AskSaveName()
+{
+    const QString folder = Read(TIniFile(), SettingKeys::Dir);
+    SaveFileDialog->setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
+    SaveFileDialog->selectFile(FileName);
+    for (;;) {
+        const bool chosen = SaveFileDialog->exec() == QDialog::Accepted;
+        // Relative names resolve in the folder last shown, as the dialog leaves it.
+        QDir::setCurrent(SaveFileDialog->directory().absolutePath());
+        if (!chosen || SaveFileDialog->selectedFiles().isEmpty())
+            return QString();
+        const QString name = SaveFileDialog->selectedFiles().constFirst();
+        if (!FileSystem::IsReadOnly(name))
+            return name;
+        QMessageBox::warning(this, QStringLiteral("Save As"),
+                             QStringLiteral("%1\nThis file is read-only.\nUse a different file name.").arg(name));
+    }
+}
+
+// The text with "\n" between lines; the document's own separators would also turn no-break
+// spaces into blanks.
+QString TEditForm::PlainText() const
+{
+    QString text = Memo1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void TEditForm::New1Click()
+{
+    FrameForm->NewChild();
+}
+
+void TEditForm::Open1Click()
+{
+    FrameForm->OpenChild();
+}
+
+void TEditForm::Close1Click()
+{
+    close();
+}
+
+void TEditForm::Save1Click()
+{
+    Save();
+}
+
+void TEditForm::SaveAs1Click()
+{
+    SaveAs();
+}
+
+void TEditForm::Exit1Click()
+{
+    FrameForm->Exit1Click();
+}
+
+void TEditForm::Memo1Change()
+{
+    if (Memo1->document()->isModified() && !FileName.isEmpty())
+        setWindowTitle(FileNames::DisplayName(FileName) + ModifiedSuffix);
+}
+
+void TEditForm::FormCloseQuery(bool& CanClose)
+{
+    if (!Memo1->document()->isModified())
+        return;
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
+                         QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    switch (question.exec()) {
+    case QMessageBox::Yes:
+        Save();
+        // A Save As cancelled for an untitled window keeps the window and its text.
+        CanClose = !Memo1->document()->isModified();
+        break;
+    case QMessageBox::No:
+        break;
+    default:
+        CanClose = false;
+    }
+}
+
+void TEditForm::FormClose(TCloseAction& Action)
+{
+    Action = TCloseAction::caFree;
+}
+
+void TEditForm::closeEvent(QCloseEvent* event)
+{
+    // A failed save during the close question abandons the close.
+    bool canClose = false;
+    Dispatch([&]() {
+        bool query = true;
+        FormCloseQuery(query);
+        canClose = query;
+    });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(action);
+    if (action == TCloseAction::caFree)
+        QMdiSubWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+// Shift+Return would put a line separator character into the text: shown as a line break,
+// but saved as a character of its own. It breaks the line as Return does.
+bool TEditForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
+        Memo1->insertPlainText(QStringLiteral("\n"));
+        return true;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void TEditForm::CutToClipboard() {}
+void TEditForm::CopyToClipboard() {}
+void TEditForm::PasteFromClipboard() {}
+void TEditForm::Delete() {}
+void TEditForm::SelectAll() {}
+void TEditForm::SetEditItems() {}
+void TEditForm::SetPopUpItems() {}
+void TEditForm::AlignClick(QAction*) {}
+void TEditForm::SetWordWrap() {}
+void TEditForm::SetFont() {}
+void TEditForm::Print1Click() {}
+void TEditForm::PrintSetup1Click() {}
+void TEditForm::AsmTopicSearch1Click() {}
+void TEditForm::X86TopicSearch1Click() {}

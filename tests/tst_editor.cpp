@@ -1,0 +1,1024 @@
+#include "MDIEdit.h"
+#include "MDIFrame.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using FileMap = QMap<QString, QByteArray>;
+Q_DECLARE_METATYPE(FileMap)
+
+namespace {
+
+// Types Name into the next file dialog and presses Return; reports the folder and the file
+// name the dialog showed when it opened.
+void ChooseInFileDialog(const QString& name, QString* shownFolder = nullptr, QString* shownName = nullptr)
+{
+    WhenModal<QFileDialog>([=](QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (shownFolder)
+            *shownFolder = dialog->directory().absolutePath();
+        if (shownName)
+            *shownName = edit->text();
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+void CancelFileDialog(QString* shownFolder = nullptr, QString* shownName = nullptr)
+{
+    WhenModal<QFileDialog>([=](QFileDialog* dialog) {
+        if (shownFolder)
+            *shownFolder = dialog->directory().absolutePath();
+        if (shownName)
+            *shownName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog->reject();
+    });
+}
+
+// Answers the message boxes shown while it lives, in turn, and collects their texts; a box
+// beyond the answers given is rejected.
+class MessageBoxAnswers {
+public:
+    explicit MessageBoxAnswers(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this]() { Poll(); });
+        timer_.start(20);
+    }
+    QStringList Texts;
+
+private:
+    void Poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Texts << box->text();
+        QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
+        if (button)
+            button->click();
+        else
+            box->reject();
+    }
+
+    QList<QMessageBox::StandardButton> answers_;
+    QTimer timer_;
+};
+
+// While it lives, this process writes files only up to Bytes long, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+// Every file of the folder with its contents.
+FileMap FilesIn(const QString& folder)
+{
+    FileMap files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = ReadFile(QDir(folder).filePath(name));
+    return files;
+}
+
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newWindowAsDesigned();
+    void menuItems_data();
+    void menuItems();
+    void contextMenu();
+    void saveDialogAsDesigned();
+    void menusMergeWhileAnEditorIsActive();
+    void shortcutsActOnce();
+    void editorFileMenuLeadsToWorkbenchCommands();
+    void storedFontApplied_data();
+    void storedFontApplied();
+    void fontColourOutOfRangeShowsNoWindow_data();
+    void fontColourOutOfRangeShowsNoWindow();
+
+    void captionsFollowTheDocument();
+    void untitledStaysUntitled();
+    void openAloneShowsTheNamePart();
+    void sameFileTwiceGivesIndependentWindows();
+    void openMovesLastDirAndSaveAsDoesNot();
+    void saveAsStartsInTheStoredFolder();
+    void openFailuresShowNoWindow_data();
+    void openFailuresShowNoWindow();
+
+    void backups_data();
+    void backups();
+    void saveThatCannotCreateKeepsTheText_data();
+    void saveThatCannotCreateKeepsTheText();
+    void fullDiskIsReported();
+    void failedWriteKeepsThePreviousContents_data();
+    void failedWriteKeepsThePreviousContents();
+    void saveAsRefusesReadOnlyFile();
+    void characterBeyondTheEightBitSetIsRefused();
+    void saveAsMovesTheCurrentFolder();
+
+    void lineEndsBecomeCrLf_data();
+    void lineEndsBecomeCrLf();
+    void encodingKeptOnSave_data();
+    void encodingKeptOnSave();
+    void shiftReturnBreaksTheLine();
+    void tenMegabyteFileLoadsWhole();
+
+    void closeQuestion_data();
+    void closeQuestion();
+    void unchangedWindowClosesWithoutQuestion();
+    void untitledYesThenCancelKeepsTheWindow();
+    void workbenchCloseAsksEveryWindowLastActiveFirst_data();
+    void workbenchCloseAsksEveryWindowLastActiveFirst();
+
+private:
+    std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
+
+    void CreateFrame();
+    void WriteSettings(const QByteArray& contents);
+    QString Work(const QString& name) const { return env_->Work(name); }
+    TEditForm* NewWindow();
+    TEditForm* OpenThroughDialog(const QString& name);
+    void Type(TEditForm* editor, const QString& text);
+    void SaveAsThroughDialog(TEditForm* editor, const QString& name);
+};
+
+void TestEditor::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestEditor::init()
+{
+    env_ = std::make_unique<IsolatedEnvironment>();
+    Settings = TSettings();
+    CreateFrame();
+}
+
+void TestEditor::cleanup()
+{
+    frame_.reset();
+    FrameForm = nullptr;
+    env_.reset();
+}
+
+void TestEditor::CreateFrame()
+{
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void TestEditor::WriteSettings(const QByteArray& contents)
+{
+    QVERIFY(WriteFile(env_->SettingsFile(), contents));
+    frame_->LoadSettings();
+}
+
+TEditForm* TestEditor::NewWindow()
+{
+    QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
+    return frame_->ActiveMDIChild();
+}
+
+TEditForm* TestEditor::OpenThroughDialog(const QString& name)
+{
+    const int before = frame_->MDIChildCount();
+    ChooseInFileDialog(name);
+    QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
+    return frame_->MDIChildCount() > before ? frame_->ActiveMDIChild() : nullptr;
+}
+
+void TestEditor::Type(TEditForm* editor, const QString& text)
+{
+    editor->Memo1->moveCursor(QTextCursor::End);
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(editor->Memo1, Qt::Key_Return);
+        QTest::keyClicks(editor->Memo1, lines[i]);
+    }
+}
+
+void TestEditor::SaveAsThroughDialog(TEditForm* editor, const QString& name)
+{
+    ChooseInFileDialog(name);
+    editor->SaveAs1->trigger();
+}
+
+void TestEditor::newWindowAsDesigned()
+{
+    TEditForm* editor = NewWindow();
+    QVERIFY(editor);
+    QCOMPARE(frame_->MDIChildCount(), 1);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Untitled"));
+    QVERIFY(editor->FileName.isEmpty());
+    QVERIFY(editor->Memo1->toPlainText().isEmpty());
+    QVERIFY(!editor->Memo1->document()->isModified());
+    QCOMPARE(editor->widget(), editor->Memo1);
+    QCOMPARE(editor->Memo1->frameShape(), QFrame::NoFrame);
+    QCOMPARE(editor->Memo1->viewport()->cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(editor->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(editor->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(editor->windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(editor->Left1->isChecked());
+    QVERIFY(!editor->WordWrap1->isChecked());
+
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QCOMPARE(QApplication::focusWidget(), editor->Memo1);
+    QTest::keyClicks(editor->Memo1, "a");
+    QTest::keyClick(editor->Memo1, Qt::Key_Tab);
+    QTest::keyClicks(editor->Memo1, "b");
+    QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("a\tb"));
+    QCOMPARE(QApplication::focusWidget(), editor->Memo1);
+
+    QPointer<TEditForm> closed = editor;
+    MessageBoxAnswers boxes({QMessageBox::No});
+    editor->Close1->trigger();
+    QTRY_VERIFY(closed.isNull());
+    QCOMPARE(frame_->MDIChildCount(), 0);
+}
+
+void TestEditor::menuItems_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("groupIndex");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("shortcuts");
+    QTest::newRow("File") << 0 << "&File" << 0
+                          << QStringList{"&New", "&Open", "&Close", "", "&Save", "Save &As...", "", "&Print",
+                                         "Prin&t Setup...", "", "E&xit"}
+                          << QStringList{"Ctrl+N", "Ctrl+O", "", "", "Ctrl+S", "", "", "Ctrl+P", "", "", ""};
+    QTest::newRow("Edit") << 1 << "&Edit" << 1
+                          << QStringList{"Cu&t", "&Copy", "&Paste", "De&lete", "", "Select &All"}
+                          << QStringList{"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "", ""};
+    QTest::newRow("Character") << 2 << "&Character" << 1
+                               << QStringList{"&Left", "&Right", "&Center", "", "&WordWrap", "", "&Font..."}
+                               << QStringList{"", "", "", "", "", "", ""};
+}
+
+void TestEditor::menuItems()
+{
+    QFETCH(int, menu);
+    QFETCH(QString, title);
+    QFETCH(int, groupIndex);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, shortcuts);
+    TEditForm* editor = NewWindow();
+    QCOMPARE(editor->MainMenu1.size(), 3);
+    const TMenuEntry entry = editor->MainMenu1[menu];
+    QCOMPARE(entry.Menu->title(), title);
+    QCOMPARE(entry.GroupIndex, groupIndex);
+    QStringList shownCaptions;
+    QStringList shownShortcuts;
+    for (QAction* item : entry.Menu->actions()) {
+        shownCaptions << (item->isSeparator() ? QString() : item->text());
+        shownShortcuts << item->shortcut().toString();
+        QVERIFY(item->isEnabled());
+    }
+    QCOMPARE(shownCaptions, captions);
+    QCOMPARE(shownShortcuts, shortcuts);
+
+    // The unnamed separators stand as null.
+    const QList<QList<QAction*>> named = {
+        {editor->New1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
+         editor->Print1, editor->PrintSetup1, editor->N3, editor->Exit1},
+        {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1},
+        {editor->Left1, editor->Right1, editor->Center1, nullptr, editor->WordWrap1, nullptr, editor->Font1}};
+    QCOMPARE(entry.Menu, (QList<QMenu*>{editor->File1, editor->Edit1, editor->Character1}[menu]));
+    const QList<QAction*> items = entry.Menu->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (named[menu][i])
+            QCOMPARE(items[i], named[menu][i]);
+    }
+}
+
+void TestEditor::contextMenu()
+{
+    TEditForm* editor = NewWindow();
+    QStringList captions;
+    for (QAction* item : editor->MemoPopUp->actions()) {
+        captions << item->text();
+        QVERIFY(item->shortcut().isEmpty());
+    }
+    QCOMPARE(captions, (QStringList{"Cut", "Copy", "Paste", "Asm Topic Search", "X86 Topic Search"}));
+    QCOMPARE(editor->MemoPopUp->actions(), (QList<QAction*>{editor->Cut2, editor->Copy2, editor->Paste2,
+                                                            editor->AsmTopicSearch1, editor->X86TopicSearch1}));
+
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), editor->Memo1->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editor->Memo1->viewport(), &rightClick);
+    QTRY_VERIFY(editor->MemoPopUp->isVisible());
+    editor->MemoPopUp->hide();
+}
+
+void TestEditor::saveDialogAsDesigned()
+{
+    TEditForm* editor = NewWindow();
+    QFileDialog* dialog = editor->SaveFileDialog;
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog->defaultSuffix().isEmpty());
+    QCOMPARE(dialog->nameFilters(), (QStringList{"Asm Files (*.asm)", "Make Files (*.mak)", "List Files (*.lst)",
+                                                 "Map Files (*.map)", "All Files (*)"}));
+    QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Asm Files (*.asm)"));
+}
+
+void TestEditor::menusMergeWhileAnEditorIsActive()
+{
+    auto bar = [this]() {
+        QStringList titles;
+        for (QAction* top : frame_->menuBar()->actions())
+            titles << top->text();
+        return titles;
+    };
+    QCOMPARE(bar(), (QStringList{"&File", "&Window", "Help"}));
+    TEditForm* editor = NewWindow();
+    QCOMPARE(bar(), (QStringList{"&File", "&Edit", "&Character", "&Window", "Help"}));
+    QCOMPARE(frame_->menuBar()->actions().first()->menu(), editor->File1);
+    editor->Close1->trigger();
+    QTRY_COMPARE(frame_->MDIChildCount(), 0);
+    QTRY_COMPARE(bar(), (QStringList{"&File", "&Window", "Help"}));
+    QCOMPARE(frame_->menuBar()->actions().first()->menu(), frame_->File1);
+}
+
+void TestEditor::shortcutsActOnce()
+{
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QTest::keyClick(frame_.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(frame_->MDIChildCount(), 1);
+    TEditForm* editor = frame_->ActiveMDIChild();
+    QCOMPARE(QApplication::focusWidget(), editor->Memo1);
+    QTest::keyClick(editor->Memo1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(frame_->MDIChildCount(), 2);
+
+    // Ctrl+S of the active editor opens one Save As dialog for its untitled text.
+    editor = frame_->ActiveMDIChild();
+    int dialogs = 0;
+    WhenModal<QFileDialog>([&dialogs](QFileDialog* dialog) {
+        ++dialogs;
+        dialog->reject();
+    });
+    QTest::keyClick(editor->Memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(frame_->MDIChildCount(), 2);
+}
+
+void TestEditor::editorFileMenuLeadsToWorkbenchCommands()
+{
+    QVERIFY(WriteFile(Work("hello.asm"), "nop"));
+    TEditForm* editor = NewWindow();
+    editor->New1->trigger();
+    QCOMPARE(frame_->MDIChildCount(), 2);
+
+    ChooseInFileDialog(Work("hello.asm"));
+    frame_->ActiveMDIChild()->Open1->trigger();
+    QCOMPARE(frame_->MDIChildCount(), 3);
+    QCOMPARE(frame_->ActiveMDIChild()->Memo1->toPlainText(), QStringLiteral("nop"));
+
+    frame_->ActiveMDIChild()->Exit1->trigger();
+    QVERIFY(!frame_->isVisible());
+}
+
+void TestEditor::storedFontApplied_data()
+{
+    QTest::addColumn<QByteArray>("font");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("face, size and blue") << QByteArray("Name=DejaVu Serif\nSize=14\nColor=16711680\n")
+                                         << "DejaVu Serif" << 14 << QColor(0, 0, 255);
+    QTest::newRow("no face keeps the design face") << QByteArray("Size=9\nColor=255\n") << QString() << 9
+                                                   << QColor(255, 0, 0);
+    QTest::newRow("desktop window text") << QByteArray("Color=-9\n") << QString() << 10
+                                         << QApplication::palette().color(QPalette::Text);
+    QTest::newRow("highest colour value") << QByteArray("Color=50331647\n") << QString() << 10
+                                          << QColor(255, 255, 255);
+}
+
+void TestEditor::storedFontApplied()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    QFETCH(QColor, color);
+    WriteSettings("[Font]\n" + font);
+    TEditForm* editor = NewWindow();
+    QVERIFY(editor);
+    const QFont shown = editor->Memo1->font();
+    QCOMPARE(shown.family(), family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family() : family);
+    QCOMPARE(shown.pointSize(), pointSize);
+    QCOMPARE(editor->Memo1->palette().color(QPalette::Text), color);
+}
+
+void TestEditor::fontColourOutOfRangeShowsNoWindow_data()
+{
+    QTest::addColumn<QByteArray>("color");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("-22, New") << QByteArray("-22") << false;
+    QTest::newRow("$3000000, New") << QByteArray("50331648") << false;
+    QTest::newRow("-22, Open") << QByteArray("-22") << true;
+    QTest::newRow("$3000000, Open") << QByteArray("50331648") << true;
+}
+
+void TestEditor::fontColourOutOfRangeShowsNoWindow()
+{
+    QFETCH(QByteArray, color);
+    QFETCH(bool, open);
+    QVERIFY(WriteFile(Work("hello.asm"), "nop"));
+    WriteSettings("[Font]\nColor=" + color + "\n");
+    QString message;
+    if (open) {
+        ChooseInFileDialog(Work("hello.asm"));
+        CatchErrorBox(&message);
+        QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
+    } else {
+        CatchErrorBox(&message);
+        QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
+    }
+    QCOMPARE(message, QStringLiteral("Range check error"));
+    QCOMPARE(frame_->MDIChildCount(), 0);
+    QVERIFY(frame_->MDIArea->findChildren<TEditForm*>().isEmpty());
+    QVERIFY(Settings.LastDir.isEmpty());
+    QVERIFY(!Settings.SettingsChanged);
+}
+
+void TestEditor::captionsFollowTheDocument()
+{
+    QDir(env_->WorkDir()).mkdir("Src");
+    const QString path = Work("Src/Hello.ASM");
+    QVERIFY(WriteFile(path, "mov ax,1\r\n"));
+    TEditForm* editor = OpenThroughDialog(Work("Src/Hello.ASM"));
+    QVERIFY(editor);
+    // The path as spelled on disk: lowering it would name another file here.
+    QCOMPARE(editor->windowTitle(), path);
+    QCOMPARE(editor->Memo1->textCursor().position(), 0);
+    QVERIFY(!editor->Memo1->document()->isModified());
+
+    Type(editor, "x");
+    QCOMPARE(editor->windowTitle(), path + " - modified");
+    editor->Save1->trigger();
+    QCOMPARE(editor->windowTitle(), path);
+    QVERIFY(!editor->Memo1->document()->isModified());
+    QCOMPARE(ReadFile(path), QByteArray("mov ax,1\r\nx"));
+    Type(editor, "y");
+    QCOMPARE(editor->windowTitle(), path + " - modified");
+
+    SaveAsThroughDialog(editor, Work("Other.asm"));
+    QCOMPARE(editor->windowTitle(), Work("Other.asm"));
+    QCOMPARE(editor->FileName, Work("Other.asm"));
+    QCOMPARE(ReadFile(Work("Other.asm")), QByteArray("mov ax,1\r\nxy"));
+
+    Type(editor, "z");
+    CancelFileDialog();
+    editor->SaveAs1->trigger();
+    QCOMPARE(editor->windowTitle(), Work("Other.asm") + " - modified");
+    QCOMPARE(editor->FileName, Work("Other.asm"));
+}
+
+void TestEditor::untitledStaysUntitled()
+{
+    TEditForm* editor = NewWindow();
+    Type(editor, "mov ax,1\nret");
+    QVERIFY(editor->Memo1->document()->isModified());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Untitled"));
+    CancelFileDialog();
+    editor->Save1->trigger();
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Untitled"));
+    QVERIFY(editor->Memo1->document()->isModified());
+
+    SaveAsThroughDialog(editor, Work("first.asm"));
+    QCOMPARE(editor->windowTitle(), Work("first.asm"));
+    QCOMPARE(ReadFile(Work("first.asm")), QByteArray("mov ax,1\r\nret"));
+    QVERIFY(!QFile::exists(Work("first.BAK")));
+}
+
+void TestEditor::openAloneShowsTheNamePart()
+{
+    QDir(env_->WorkDir()).mkdir("sub");
+    QVERIFY(WriteFile(Work("sub/HELLO.ASM"), "nop"));
+    auto* viewer = new TEditForm(frame_.get());
+    viewer->Open("sub/HELLO.ASM");
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("HELLO.ASM"));
+    QCOMPARE(viewer->FileName, QStringLiteral("sub/HELLO.ASM"));
+    QCOMPARE(viewer->Memo1->toPlainText(), QStringLiteral("nop"));
+    QVERIFY(!viewer->Memo1->document()->isModified());
+    // The design font stays: the viewers do not apply the stored one.
+    QCOMPARE(viewer->Memo1->font().pixelSize(), 17);
+}
+
+void TestEditor::sameFileTwiceGivesIndependentWindows()
+{
+    QVERIFY(WriteFile(Work("hello.asm"), "nop"));
+    TEditForm* first = OpenThroughDialog(Work("hello.asm"));
+    TEditForm* second = OpenThroughDialog(Work("hello.asm"));
+    QVERIFY(first && second && first != second);
+    QCOMPARE(first->windowTitle(), second->windowTitle());
+    Type(second, "x");
+    QVERIFY(second->Memo1->document()->isModified());
+    QVERIFY(!first->Memo1->document()->isModified());
+    QCOMPARE(first->windowTitle(), Work("hello.asm"));
+}
+
+void TestEditor::openMovesLastDirAndSaveAsDoesNot()
+{
+    QDir(env_->WorkDir()).mkdir("a");
+    QVERIFY(WriteFile(Work("a/hello.asm"), "nop"));
+    TEditForm* editor = OpenThroughDialog(Work("a/hello.asm"));
+    QVERIFY(editor);
+    QCOMPARE(Settings.LastDir, Work("a/"));
+    QVERIFY(Settings.SettingsChanged);
+
+    Settings.SettingsChanged = false;
+    QDir(env_->WorkDir()).mkdir("b");
+    SaveAsThroughDialog(editor, Work("b/copy.asm"));
+    QCOMPARE(ReadFile(Work("b/copy.asm")), QByteArray("nop"));
+    QCOMPARE(Settings.LastDir, Work("a/"));
+    QVERIFY(!Settings.SettingsChanged);
+}
+
+void TestEditor::saveAsStartsInTheStoredFolder()
+{
+    QDir(env_->WorkDir()).mkdir("stored");
+    QDir(env_->WorkDir()).mkdir("other");
+    WriteSettings("[Directories]\nDir=" + Work("stored").toUtf8() + "\n");
+    Settings.LastDir = Work("other/");
+    TEditForm* editor = NewWindow();
+    Type(editor, "x");
+
+    QString shownFolder;
+    QString shownName = "unset";
+    MessageBoxAnswers questions({QMessageBox::Yes});
+    CancelFileDialog(&shownFolder, &shownName);
+    editor->Close1->trigger();
+    QCOMPARE(questions.Texts, QStringList{"Save Changes to 'Untitled'?"});
+    QCOMPARE(shownFolder, Work("stored"));
+    QCOMPARE(shownName, QString());
+}
+
+void TestEditor::openFailuresShowNoWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "missing.asm" << "Cannot open file %1";
+    QTest::newRow("NUL byte") << "image.bin" << "Cannot open file %1: it holds a NUL byte, so it is not a text file";
+}
+
+void TestEditor::openFailuresShowNoWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QVERIFY(WriteFile(Work("image.bin"), QByteArray("MZ\0\0", 4)));
+    QString shown;
+    ChooseInFileDialog(Work(name));
+    CatchErrorBox(&shown);
+    QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
+    QCOMPARE(shown, message.arg(Work(name)));
+    QCOMPARE(frame_->MDIChildCount(), 0);
+    QVERIFY(frame_->MDIArea->findChildren<TEditForm*>().isEmpty());
+    QVERIFY(Settings.LastDir.isEmpty());
+    QVERIFY(!Settings.SettingsChanged);
+}
+
+void TestEditor::backups_data()
+{
+    QTest::addColumn<QString>("open");     // the file opened first; empty for New
+    QTest::addColumn<QString>("saveAs");   // the name given to Save As; empty for Save
+    QTest::addColumn<QString>("readOnly"); // a file made read-only before the save
+    QTest::addColumn<FileMap>("before");
+    QTest::addColumn<FileMap>("after");
+    QTest::newRow("existing backup replaced by the previous file")
+        << "hello.asm" << "" << ""
+        << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}}
+        << FileMap{{"hello.asm", "oldNEW"}, {"hello.BAK", "old"}};
+    QTest::newRow("first save under a new name makes no backup")
+        << "" << "new.asm" << "" << FileMap{} << FileMap{{"new.asm", "NEW"}};
+    QTest::newRow("name without extension")
+        << "readme" << "" << "" << FileMap{{"readme", "old"}}
+        << FileMap{{"readme", "oldNEW"}, {"readme.BAK", "old"}};
+    QTest::newRow("read-only backup: file simply overwritten")
+        << "hello.asm" << "" << "hello.BAK"
+        << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}}
+        << FileMap{{"hello.asm", "oldNEW"}, {"hello.BAK", "older"}};
+    QTest::newRow("Save As onto an existing file moves it to its backup")
+        << "hello.asm" << "other.asm" << ""
+        << FileMap{{"hello.asm", "old"}, {"other.asm", "theirs"}}
+        << FileMap{{"hello.asm", "old"}, {"other.asm", "oldNEW"}, {"other.BAK", "theirs"}};
+    QTest::newRow("a .bak file is its own backup and is replaced whole")
+        << "notes.bak" << "" << "" << FileMap{{"notes.bak", "old"}} << FileMap{{"notes.bak", "oldNEW"}};
+}
+
+void TestEditor::backups()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, saveAs);
+    QFETCH(QString, readOnly);
+    QFETCH(FileMap, before);
+    QFETCH(FileMap, after);
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QVERIFY(WriteFile(Work(file.key()), file.value()));
+    TEditForm* editor = open.isEmpty() ? NewWindow() : OpenThroughDialog(Work(open));
+    QVERIFY(editor);
+    if (!readOnly.isEmpty())
+        QFile::setPermissions(Work(readOnly), QFile::ReadOwner);
+    Type(editor, "NEW");
+    MessageBoxAnswers boxes({});
+    if (saveAs.isEmpty())
+        editor->Save1->trigger();
+    else
+        SaveAsThroughDialog(editor, Work(saveAs));
+    QCOMPARE(FilesIn(env_->WorkDir()), after);
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
+    QVERIFY(!editor->Memo1->document()->isModified());
+    QCOMPARE(editor->windowTitle(), Work(saveAs.isEmpty() ? open : saveAs));
+}
+
+void TestEditor::saveThatCannotCreateKeepsTheText_data()
+{
+    QTest::addColumn<bool>("folderInstead");
+    QTest::newRow("folder gone") << false;
+    QTest::newRow("name now a folder") << true;
+}
+
+void TestEditor::saveThatCannotCreateKeepsTheText()
+{
+    QFETCH(bool, folderInstead);
+    QDir(env_->WorkDir()).mkdir("sub");
+    const QString path = Work("sub/hello.asm");
+    QVERIFY(WriteFile(path, "old"));
+    QPointer<TEditForm> editor = OpenThroughDialog(path);
+    QVERIFY(editor);
+    QDir sub(Work("sub"));
+    if (folderInstead) {
+        QVERIFY(sub.remove("hello.asm") && sub.mkdir("hello.asm"));
+    } else {
+        QVERIFY(sub.removeRecursively());
+    }
+    Type(editor, "NEW");
+
+    QString message;
+    CatchErrorBox(&message);
+    editor->Save1->trigger();
+    QCOMPARE(message, "Cannot create file " + path);
+    QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("oldNEW"));
+    QVERIFY(editor->Memo1->document()->isModified());
+    QCOMPARE(editor->windowTitle(), path);
+
+    // Yes to the close question runs the save again; its failure keeps the window open.
+    MessageBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+    editor->Close1->trigger();
+    QCOMPARE(boxes.Texts, (QStringList{"Save Changes to '" + path + "'?", "Cannot create file " + path}));
+    QTest::qWait(50);
+    QVERIFY(editor);
+    QCOMPARE(frame_->MDIChildCount(), 1);
+    QVERIFY(editor->Memo1->document()->isModified());
+}
+
+void TestEditor::fullDiskIsReported()
+{
+    const QString path = Work("full.asm");
+    QVERIFY(WriteFile(path, "old"));
+    TEditForm* editor = OpenThroughDialog(path);
+    QVERIFY(editor);
+    QVERIFY(QFile::remove(path) && QFile::link("/dev/full", path));
+    Type(editor, "NEW");
+    QString message;
+    CatchErrorBox(&message);
+    editor->Save1->trigger();
+    QCOMPARE(message, "Cannot create file " + path);
+    QVERIFY(editor->Memo1->document()->isModified());
+}
+
+void TestEditor::failedWriteKeepsThePreviousContents_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("readOnly");
+    QTest::addColumn<FileMap>("before");
+    QTest::addColumn<FileMap>("kept");
+    QTest::addColumn<QStringList>("listing");
+    QTest::newRow("the backup holds the previous contents")
+        << "hello.asm" << "" << FileMap{{"hello.asm", "old"}} << FileMap{{"hello.BAK", "old"}}
+        << QStringList{"hello.BAK", "hello.asm"};
+    QTest::newRow("read-only backup: the file keeps its contents")
+        << "hello.asm" << "hello.BAK" << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}}
+        << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}} << QStringList{"hello.BAK", "hello.asm"};
+    QTest::newRow("a .bak file keeps its contents")
+        << "notes.bak" << "" << FileMap{{"notes.bak", "old"}} << FileMap{{"notes.bak", "old"}}
+        << QStringList{"notes.bak"};
+}
+
+void TestEditor::failedWriteKeepsThePreviousContents()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, readOnly);
+    QFETCH(FileMap, before);
+    QFETCH(FileMap, kept);
+    QFETCH(QStringList, listing);
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QVERIFY(WriteFile(Work(file.key()), file.value()));
+    TEditForm* editor = OpenThroughDialog(Work(open));
+    QVERIFY(editor);
+    if (!readOnly.isEmpty())
+        QFile::setPermissions(Work(readOnly), QFile::ReadOwner);
+    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->insertPlainText(QString(100000, 'x'));
+
+    QString message;
+    {
+        FileSizeLimit limit(65536);
+        CatchErrorBox(&message);
+        editor->Save1->trigger();
+    }
+    QCOMPARE(message, "Cannot create file " + Work(open));
+    QVERIFY(editor->Memo1->document()->isModified());
+    const FileMap files = FilesIn(env_->WorkDir());
+    QCOMPARE(files.keys(), listing);
+    for (auto file = kept.cbegin(); file != kept.cend(); ++file)
+        QCOMPARE(files[file.key()], file.value());
+}
+
+void TestEditor::saveAsRefusesReadOnlyFile()
+{
+    QVERIFY(WriteFile(Work("locked.asm"), "theirs"));
+    QFile::setPermissions(Work("locked.asm"), QFile::ReadOwner);
+    TEditForm* editor = NewWindow();
+    Type(editor, "NEW");
+    QString warning;
+    WhenModal<QFileDialog>(
+        [&warning](QFileDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->setText(QStringLiteral("locked.asm"));
+            WhenModal<QMessageBox>([&warning](QMessageBox* box) {
+                warning = box->text();
+                CancelFileDialog();
+                box->accept();
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    editor->SaveAs1->trigger();
+    QCOMPARE(warning, Work("locked.asm") + "\nThis file is read-only.\nUse a different file name.");
+    QCOMPARE(ReadFile(Work("locked.asm")), QByteArray("theirs"));
+    QVERIFY(editor->FileName.isEmpty());
+    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(!QFile::exists(Work("locked.BAK")));
+}
+
+void TestEditor::characterBeyondTheEightBitSetIsRefused()
+{
+    const QString path = Work("latin.asm");
+    QVERIFY(WriteFile(path, "caf\xE9\r\n"));
+    TEditForm* editor = OpenThroughDialog(path);
+    QVERIFY(editor);
+    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->insertPlainText(QString::fromUtf8("\xE2\x82\xAC"));
+    QString message;
+    CatchErrorBox(&message);
+    editor->Save1->trigger();
+    QVERIFY2(message.startsWith("Cannot save file " + path + ": line 2 holds the character"), qPrintable(message));
+    QCOMPARE(FilesIn(env_->WorkDir()), (FileMap{{"latin.asm", "caf\xE9\r\n"}}));
+    QVERIFY(editor->Memo1->document()->isModified());
+    QCOMPARE(editor->windowTitle(), path + " - modified");
+}
+
+void TestEditor::saveAsMovesTheCurrentFolder()
+{
+    QDir(env_->WorkDir()).mkdir("out");
+    TEditForm* editor = NewWindow();
+    Type(editor, "x");
+    // The user goes into the folder, then names the file.
+    WhenModal<QFileDialog>([](QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(QStringLiteral("out"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        edit->setText(QStringLiteral("prog.asm"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    editor->SaveAs1->trigger();
+    QCOMPARE(ReadFile(Work("out/prog.asm")), QByteArray("x"));
+    QCOMPARE(QDir::currentPath(), Work("out"));
+
+    // The next Save As starts there.
+    TEditForm* second = NewWindow();
+    Type(second, "y");
+    SaveAsThroughDialog(second, QStringLiteral("next.asm"));
+    QCOMPARE(ReadFile(Work("out/next.asm")), QByteArray("y"));
+}
+
+void TestEditor::lineEndsBecomeCrLf_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("LF only, last line ended") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF only, last line open") << QByteArray("a\nb") << QByteArray("a\r\nb");
+    QTest::newRow("CR only, last line ended") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("CR only, last line open") << QByteArray("a\rb") << QByteArray("a\r\nb");
+    QTest::newRow("empty lines kept") << QByteArray("\n\na\n\n") << QByteArray("\r\n\r\na\r\n\r\n");
+}
+
+void TestEditor::lineEndsBecomeCrLf()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, saved);
+    QVERIFY(WriteFile(Work("lines.asm"), contents));
+    TEditForm* editor = OpenThroughDialog(Work("lines.asm"));
+    QVERIFY(editor);
+    editor->Save1->trigger();
+    QCOMPARE(ReadFile(Work("lines.asm")), saved);
+    QCOMPARE(ReadFile(Work("lines.BAK")), contents);
+}
+
+void TestEditor::encodingKeptOnSave_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("Latin-1 with a no-break space")
+        << QByteArray("; Gr\xFC\xDF""e\xA0und \xE9t\xE9\ndb 'caf\xE9'") << QByteArray("; Gr\xFC\xDF""e\xA0und \xE9t\xE9\r\ndb 'caf\xE9'");
+    QTest::newRow("CP437 box drawing")
+        << QByteArray("\xC9\xCD\xBB\r\n\xBA\xB0\xBA\n\xC8\xCD\xBC\r\n") << QByteArray("\xC9\xCD\xBB\r\n\xBA\xB0\xBA\r\n\xC8\xCD\xBC\r\n");
+    QTest::newRow("UTF-8") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n");
+}
+
+void TestEditor::encodingKeptOnSave()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, saved);
+    QVERIFY(WriteFile(Work("text.asm"), contents));
+    TEditForm* editor = OpenThroughDialog(Work("text.asm"));
+    QVERIFY(editor);
+    Type(editor, "x");
+    QTest::keyClick(editor->Memo1, Qt::Key_Backspace);
+    editor->Save1->trigger();
+    QCOMPARE(ReadFile(Work("text.asm")), saved);
+}
+
+void TestEditor::shiftReturnBreaksTheLine()
+{
+    TEditForm* editor = NewWindow();
+    Type(editor, "a");
+    QTest::keyClick(editor->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor->Memo1, "b");
+    SaveAsThroughDialog(editor, Work("two.asm"));
+    QCOMPARE(ReadFile(Work("two.asm")), QByteArray("a\r\nb"));
+}
+
+void TestEditor::tenMegabyteFileLoadsWhole()
+{
+    const QByteArray line = "        mov     ax, word ptr [bx+si+1234h]   ; a line of a long source\r\n";
+    QByteArray contents;
+    while (contents.size() < 10 * 1024 * 1024)
+        contents += line;
+    contents += "end";
+    QVERIFY(WriteFile(Work("big.asm"), contents));
+    TEditForm* editor = OpenThroughDialog(Work("big.asm"));
+    QVERIFY(editor);
+    QCOMPARE(editor->Memo1->document()->blockCount(), int(contents.count('\n')) + 1);
+    QCOMPARE(editor->Memo1->document()->lastBlock().text(), QStringLiteral("end"));
+    editor->Save1->trigger();
+    QVERIFY(ReadFile(Work("big.asm")) == contents);
+}
+
+void TestEditor::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::newRow("Yes saves and closes") << int(QMessageBox::Yes) << true << QByteArray("oldNEW");
+    QTest::newRow("No closes, changes lost") << int(QMessageBox::No) << true << QByteArray("old");
+    QTest::newRow("Cancel keeps the window") << int(QMessageBox::Cancel) << false << QByteArray("old");
+}
+
+void TestEditor::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, onDisk);
+    const QString path = Work("hello.asm");
+    QVERIFY(WriteFile(path, "old"));
+    QPointer<TEditForm> editor = OpenThroughDialog(path);
+    QVERIFY(editor);
+    Type(editor, "NEW");
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QString text;
+    WhenModal<QMessageBox>([&, answer](QMessageBox* box) {
+        title = box->windowTitle();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        text = box->text();
+        box->button(QMessageBox::StandardButton(answer))->click();
+    });
+    editor->Close1->trigger();
+    QCOMPARE(title, QStringLiteral("Confirm"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(text, "Save Changes to '" + path + " - modified'?");
+    QTRY_COMPARE(editor.isNull(), closes);
+    QCOMPARE(frame_->MDIChildCount(), closes ? 0 : 1);
+    QCOMPARE(ReadFile(path), onDisk);
+    if (!closes)
+        QVERIFY(editor->Memo1->document()->isModified());
+}
+
+void TestEditor::unchangedWindowClosesWithoutQuestion()
+{
+    QVERIFY(WriteFile(Work("hello.asm"), "old"));
+    QPointer<TEditForm> editor = OpenThroughDialog(Work("hello.asm"));
+    MessageBoxAnswers boxes({});
+    editor->Close1->trigger();
+    QTRY_VERIFY(editor.isNull());
+    QVERIFY(boxes.Texts.isEmpty());
+}
+
+void TestEditor::untitledYesThenCancelKeepsTheWindow()
+{
+    QPointer<TEditForm> editor = NewWindow();
+    Type(editor, "precious");
+    MessageBoxAnswers boxes({QMessageBox::Yes});
+    CancelFileDialog();
+    editor->Close1->trigger();
+    QCOMPARE(boxes.Texts, QStringList{"Save Changes to 'Untitled'?"});
+    QTest::qWait(50);
+    QVERIFY(editor);
+    QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("precious"));
+    QVERIFY(editor->Memo1->document()->isModified());
+}
+
+void TestEditor::workbenchCloseAsksEveryWindowLastActiveFirst_data()
+{
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("aOnDisk");
+    QTest::newRow("first Cancel keeps everything")
+        << QList<QMessageBox::StandardButton>{QMessageBox::Cancel} << false << QByteArray("a");
+    QTest::newRow("Yes, then Cancel: the first is saved, all stay")
+        << QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Cancel} << false << QByteArray("a1");
+    QTest::newRow("No to both closes")
+        << QList<QMessageBox::StandardButton>{QMessageBox::No, QMessageBox::No} << true << QByteArray("a");
+}
+
+void TestEditor::workbenchCloseAsksEveryWindowLastActiveFirst()
+{
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, aOnDisk);
+    QVERIFY(WriteFile(Work("a.asm"), "a"));
+    QVERIFY(WriteFile(Work("b.asm"), "b"));
+    TEditForm* a = OpenThroughDialog(Work("a.asm"));
+    TEditForm* b = OpenThroughDialog(Work("b.asm"));
+    QVERIFY(a && b);
+    Type(a, "1");
+    Type(b, "2");
+    frame_->MDIArea->setActiveSubWindow(a);
+
+    MessageBoxAnswers questions(answers);
+    QCOMPARE(frame_->close(), closes);
+    QStringList expected = {"Save Changes to '" + Work("a.asm") + " - modified'?",
+                            "Save Changes to '" + Work("b.asm") + " - modified'?"};
+    QCOMPARE(questions.Texts, expected.mid(0, answers.size()));
+    QCOMPARE(frame_->isVisible(), !closes);
+    QCOMPARE(frame_->MDIChildCount(), 2);
+    QCOMPARE(ReadFile(Work("a.asm")), aOnDisk);
+    QCOMPARE(ReadFile(Work("b.asm")), QByteArray("b"));
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
