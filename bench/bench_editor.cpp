@@ -83,6 +83,7 @@ void Measure(const QTemporaryDir& folder, qsizetype size, const char* label)
     middle.setPosition(editor->Memo1->document()->characterCount() / 2);
     editor->Memo1->setTextCursor(middle);
     WaitForPaint();
+    const int before = editor->Memo1->document()->characterCount();
     QList<double> inserts;
     for (int i = 0; i < 50; ++i) {
         timer.start();
@@ -90,6 +91,8 @@ void Measure(const QTemporaryDir& folder, qsizetype size, const char* label)
         WaitForPaint();
         inserts << Milliseconds(timer);
     }
+    if (editor->Memo1->document()->characterCount() != before + 50)
+        qFatal("the typed characters did not arrive");
     const double first = inserts.first();
     std::sort(inserts.begin(), inserts.end());
 
