@@ -2,15 +2,6 @@
 
 #include "FileSystem.h"
 
-namespace {
-
-bool ProductExists(const QString& F, const char* extension)
-{
-    return FileSystem::FileExists(FileNames::ChangeFileExt(F, QString::fromLatin1(extension)));
-}
-
-} // namespace
-
 bool IsAssemblerSource(const QString& F)
 {
     return FileNames::ExtractFileExt(F).compare(QStringLiteral(".asm"), Qt::CaseInsensitive) == 0;
@@ -18,20 +9,23 @@ bool IsAssemblerSource(const QString& F)
 
 TBuildState LookUpBuildState(const QString& F, const QString& makeCmd)
 {
+    const auto product = [&F](const char* extension) {
+        return FileNames::ChangeFileExt(F, QString::fromLatin1(extension));
+    };
     const QString folder = FileNames::ExtractFilePath(F);
+    const QString makeFile = folder + QStringLiteral("make.pif");
+    const QString makeCommand = folder + makeCmd;
+    const QSet<QString> existing = FileSystem::ExistingFiles(
+        {makeFile, product(".obj"), product(".exe"), product(".lst"), product(".map"), product(".xrf"), makeCommand});
     TBuildState state;
     state.AsmEnabled = IsAssemblerSource(F);
-    state.MakeEnabled = FileSystem::FileExists(folder + QStringLiteral("make.pif"));
-    state.LinkEnabled = ProductExists(F, ".obj");
-    state.RunEnabled = ProductExists(F, ".exe");
-    state.ListEnabled = ProductExists(F, ".lst");
-    state.MapEnabled = ProductExists(F, ".map");
-    state.ObjLit = ProductExists(F, ".obj");
-    state.ExeLit = ProductExists(F, ".exe");
-    state.LstLit = ProductExists(F, ".lst");
-    state.XRFLit = ProductExists(F, ".xrf");
-    state.MapLit = ProductExists(F, ".map");
-    state.MakeLit = FileSystem::FileExists(folder + makeCmd);
+    state.MakeEnabled = existing.contains(makeFile);
+    state.LinkEnabled = state.ObjLit = existing.contains(product(".obj"));
+    state.RunEnabled = state.ExeLit = existing.contains(product(".exe"));
+    state.ListEnabled = state.LstLit = existing.contains(product(".lst"));
+    state.MapEnabled = state.MapLit = existing.contains(product(".map"));
+    state.XRFLit = existing.contains(product(".xrf"));
+    state.MakeLit = existing.contains(makeCommand);
     return state;
 }
 

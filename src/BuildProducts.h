@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // What the tick finds for the current file name F: which tool buttons are enabled and which
-// lights are lit. Every field is its own look-up on disk; nothing is cached.
+// lights are lit. Every call looks on disk afresh; its names are looked up together, so that a
+// folder of thousands of files is read at most once per call.
 struct TBuildState {
     bool AsmEnabled = false;
     bool MakeEnabled = false;

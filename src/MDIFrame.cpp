@@ -1,11 +1,19 @@
 #include "MDIFrame.h"
 
+#include "About.h"
+#include "BuildProducts.h"
 #include "ClickLabel.h"
+#include "Clock.h"
+#include "Config.h"
 #include "Errors.h"
 #include "FileNames.h"
+#include "FileSystem.h"
 #include "Forms.h"
+#include "HelpEngine.h"
 #include "MDIEdit.h"
 #include "Pictures.h"
+#include "ProgramStarter.h"
+#include "ToolCommands.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -47,6 +55,37 @@ QFrame* SunkenPanel(QWidget* parent, QLabel* label)
     return panel;
 }
 
+void SetCaption(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void SetEnabled(QWidget* control, bool enabled)
+{
+    if (control->isEnabled() != enabled)
+        control->setEnabled(enabled);
+}
+
+void SetLight(QLabel* light, bool lit)
+{
+    const QColor colour = lit ? QColor(0, 255, 0) : QColor(255, 0, 0);
+    if (light->palette().color(QPalette::Window) == colour)
+        return;
+    QPalette colours = light->palette();
+    colours.setColor(QPalette::Window, colour);
+    light->setPalette(colours);
+}
+
+// Opens a help file at its contents; a help file that is not set opens nothing.
+void ShowHelpContents(const QString& helpFile)
+{
+    if (helpFile.isEmpty())
+        return;
+    Application::SetHelpFile(helpFile);
+    Application::HelpCommand(HELP_CONTENTS, QString());
+}
+
 } // namespace
 
 TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
@@ -81,6 +120,7 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     OpenFileDialog->setNameFilter(FileFilter);
 
     ConnectHandlers();
+    MergeMenus();
     NewButton->setFocus();
     Dispatch([this]() { MDIStart(); });
     Timer1->start();
@@ -118,7 +158,6 @@ void TFrameForm::CreateMenus()
     X86Help = Help1->addAction(QStringLiteral("X86 Help"));
     N1 = Help1->addSeparator();
     About1 = Help1->addAction(QStringLiteral("About"));
-    MergeMenus();
 }
 
 void TFrameForm::CreateButtonPanel()
@@ -319,9 +358,15 @@ TEditForm* TFrameForm::CreateEditor()
     return child.release();
 }
 
+void TFrameForm::ShowChild(TEditForm* child)
+{
+    child->show();
+    MDIArea->setActiveSubWindow(child);
+}
+
 void TFrameForm::NewChild()
 {
-    CreateEditor()->show();
+    ShowChild(CreateEditor());
 }
 
 void TFrameForm::OpenChild()
@@ -335,7 +380,7 @@ void TFrameForm::OpenChild()
     const QString name = OpenFileDialog->selectedFiles().constFirst();
     std::unique_ptr<TEditForm> child(CreateEditor());
     child->Open(name);
-    child->show();
+    ShowChild(child.get());
     child.release()->setWindowTitle(FileNames::DisplayName(name));
     Settings.LastDir = FileNames::ExtractFilePath(name);
     Settings.SettingsChanged = true;
@@ -400,17 +445,116 @@ void TFrameForm::OpenButtonClick()
     OpenChild();
 }
 
-void TFrameForm::Label1Click() {}
-void TFrameForm::AsmButtonClick() {}
-void TFrameForm::LinkButtonClick() {}
-void TFrameForm::MakeButtonClick() {}
-void TFrameForm::RunButtonClick() {}
-void TFrameForm::UnMakeButtonClick() {}
-void TFrameForm::ListButtonClick() {}
-void TFrameForm::MapButtonClick() {}
-void TFrameForm::ConfigureButtonClick() {}
-void TFrameForm::AboutButtonClick() {}
-void TFrameForm::About1Click() {}
-void TFrameForm::AsmHelpClick() {}
-void TFrameForm::X86HelpClick() {}
-void TFrameForm::NorvelHelpClick() {}
+void TFrameForm::Label1Click()
+{
+    const QString F = CurrentFileName();
+    SetCaption(Label1, LongTimeText(QTime::currentTime()));
+    SetCaption(Label2, F);
+    const TBuildState state = LookUpBuildState(F, Settings.MakeCmd);
+    SetEnabled(AsmButton, state.AsmEnabled);
+    SetEnabled(MakeButton, state.MakeEnabled);
+    SetEnabled(LinkButton, state.LinkEnabled);
+    SetEnabled(RunButton, state.RunEnabled);
+    SetEnabled(ListButton, state.ListEnabled);
+    SetEnabled(MapButton, state.MapEnabled);
+    SetLight(LiteObj, state.ObjLit);
+    SetLight(LiteExe, state.ExeLit);
+    SetLight(LiteLst, state.LstLit);
+    SetLight(LiteXRF, state.XRFLit);
+    SetLight(LiteMap, state.MapLit);
+    SetLight(LiteMake, state.MakeLit);
+    // A move is written once: the store keeps the loaded position until the next load.
+    const bool moved = Settings.FrameTop != y() || Settings.FrameLeft != x();
+    if (moved && writtenPlacement_ != geometry())
+        Settings.SettingsChanged = true;
+    if (Settings.SettingsChanged) {
+        SaveFrameSettings(this);
+        writtenPlacement_ = geometry();
+    }
+}
+
+void TFrameForm::StartTool(const TToolCommand& command)
+{
+    Label3->setText(command.StatusText);
+    WinExec(command.CommandLine, command.ShowMode);
+}
+
+void TFrameForm::AsmButtonClick()
+{
+    StartTool(ComposeAsm(CurrentFileName(), Settings));
+}
+
+void TFrameForm::LinkButtonClick()
+{
+    StartTool(ComposeLink(CurrentFileName(), Settings));
+}
+
+void TFrameForm::MakeButtonClick()
+{
+    StartTool(ComposeMake(CurrentFileName(), Settings));
+}
+
+void TFrameForm::RunButtonClick()
+{
+    StartTool(ComposeRun(CurrentFileName()));
+}
+
+void TFrameForm::UnMakeButtonClick()
+{
+    for (const QString& name : CleanUpNames(CurrentFileName(), Settings))
+        FileSystem::DeleteFile(name);
+}
+
+void TFrameForm::OpenViewer(const QString& extension)
+{
+    const QString name = FileSystem::FindOnDisk(FileNames::ChangeFileExt(CurrentFileName(), extension));
+    if (!FileSystem::FileExists(name))
+        return;
+    std::unique_ptr<TEditForm> viewer = std::make_unique<TEditForm>(this);
+    viewer->Open(name);
+    ShowChild(viewer.get());
+    viewer.release()->setWindowTitle(FileNames::DisplayName(name));
+}
+
+void TFrameForm::ListButtonClick()
+{
+    OpenViewer(QStringLiteral(".lst"));
+}
+
+void TFrameForm::MapButtonClick()
+{
+    OpenViewer(QStringLiteral(".map"));
+}
+
+void TFrameForm::ConfigureButtonClick()
+{
+    ConfigureForm->exec();
+    LoadSettings();
+}
+
+void TFrameForm::AboutButtonClick()
+{
+    AboutBox->exec();
+}
+
+void TFrameForm::About1Click()
+{
+    AboutBox->exec();
+}
+
+void TFrameForm::AsmHelpClick()
+{
+    ShowHelpContents(Settings.AsmHelpFile);
+}
+
+void TFrameForm::X86HelpClick()
+{
+    ShowHelpContents(Settings.X86HelpFile);
+}
+
+void TFrameForm::NorvelHelpClick()
+{
+    const QString ownHelp = QStringLiteral("Norvel.hlp");
+    if (FileSystem::FileExists(ownHelp))
+        ShowHelpContents(ownHelp);
+}

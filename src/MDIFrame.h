@@ -15,6 +15,7 @@ class QTimer;
 class QWidget;
 class TActivationWatcher;
 class TEditForm;
+struct TToolCommand;
 
 // The workbench: the MDI frame with its menus, button panel, lights and status bar.
 class TFrameForm : public QMainWindow {
@@ -126,8 +127,12 @@ private:
     void FillWindowMenu();
     bool EditorsMayClose();
     TEditForm* CreateEditor();
+    void ShowChild(TEditForm* child);
+    void StartTool(const TToolCommand& command);
+    void OpenViewer(const QString& extension);
 
     TActivationWatcher* activation_ = nullptr;
+    QRect writtenPlacement_;
 };
 
 extern TFrameForm* FrameForm;

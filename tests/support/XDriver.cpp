@@ -60,7 +60,13 @@ void Click(const QString& window, const QPoint& point)
 void Keys(const QString& window, const QStringList& keys)
 {
     Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    Run(QStringList{QStringLiteral("key"), QStringLiteral("--window"), window} + keys);
+    Run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
+}
+
+void Type(const QString& window, const QString& text)
+{
+    Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 } // namespace XDriver

@@ -15,6 +15,8 @@ QString WaitForWindow(const QString& pattern, int timeoutMs = 15000);
 QRect Geometry(const QString& window);
 // Clicks at Point of Window (window coordinates).
 void Click(const QString& window, const QPoint& point);
+// Gives Window the input focus, then presses Keys or types Text there.
 void Keys(const QString& window, const QStringList& keys);
+void Type(const QString& window, const QString& text);
 
 } // namespace XDriver

@@ -1,0 +1,314 @@
+#include "MDIFrame.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+class TestFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startsWithDefaultsAndDesignState();
+    void menus_data();
+    void menus();
+    void buttons_data();
+    void buttons();
+    void lightsAndStatusBar();
+    void rangeErrorKeepsDesignSize();
+    void badSettingsFiles_data();
+    void badSettingsFiles();
+    void buttonPressedFromAnotherFormReloadsSettingsFirst();
+    void resizeMarksPlacementForSaving();
+    void tiling_data();
+    void tiling();
+
+private:
+    std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
+    void CreateFrame();
+};
+
+void TestFrame::init()
+{
+    env_ = std::make_unique<IsolatedEnvironment>();
+    Settings = TSettings();
+}
+
+void TestFrame::cleanup()
+{
+    frame_.reset();
+    FrameForm = nullptr;
+    env_.reset();
+}
+
+void TestFrame::CreateFrame()
+{
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+}
+
+void TestFrame::startsWithDefaultsAndDesignState()
+{
+    CreateFrame();
+    QCOMPARE(Settings.AssemblerCmd, QStringLiteral("Tasm"));
+    QCOMPARE(Settings.LinkerCmd, QStringLiteral("TLink"));
+    QCOMPARE(Settings.MakeCmd, QStringLiteral("Make.PIF"));
+    QVERIFY(Settings.GenList && Settings.GenXRef && Settings.MinAsm && Settings.MinLink && Settings.MinMake);
+    QVERIFY(!Settings.DelObj);
+    QVERIFY(Settings.DelLst && Settings.DelXRef && Settings.DelMap && Settings.DelExe);
+    QVERIFY(Settings.LastDir.isEmpty() && Settings.FontName.isEmpty());
+    QVERIFY(Settings.AsmHelpFile.isEmpty() && Settings.X86HelpFile.isEmpty());
+    QCOMPARE(Settings.FontSize, qint16(10));
+    QCOMPARE(Settings.FontColor, 0);
+    QCOMPARE(Settings.FrameLeft, qint16(0));
+    QCOMPARE(Settings.FrameTop, qint16(0));
+    QCOMPARE(Settings.FrameWidth, qint16(640));
+    QCOMPARE(Settings.FrameHeight, qint16(480));
+    QVERIFY(!QFile::exists(env_->SettingsFile()));
+
+    QCOMPARE(frame_->windowTitle(), QStringLiteral("Norvel"));
+    QCOMPARE(frame_->size(), QSize(640, 480));
+    QVERIFY(!frame_->windowIcon().isNull());
+    QCOMPARE(frame_->Timer1->interval(), 500);
+    QVERIFY(frame_->Timer1->isActive());
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QCOMPARE(QApplication::focusWidget(), frame_->NewButton);
+}
+
+void TestFrame::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("shortcuts");
+    QTest::newRow("File") << "&File" << QStringList{"&New", "&Open...", "", "E&xit"}
+                          << QStringList{"Ctrl+N", "Ctrl+O", "", ""};
+    QTest::newRow("Window") << "&Window" << QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons"}
+                            << QStringList{"", "", "", ""};
+    QTest::newRow("Help") << "Help" << QStringList{"Norvel Help", "Asm Help", "X86 Help", "", "About"}
+                          << QStringList{"", "", "", "", ""};
+}
+
+void TestFrame::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, shortcuts);
+    CreateFrame();
+    QStringList bar;
+    QMenu* found = nullptr;
+    for (QAction* top : frame_->menuBar()->actions()) {
+        bar << top->text();
+        if (top->text() == menu)
+            found = top->menu();
+    }
+    QCOMPARE(bar, (QStringList{"&File", "&Window", "Help"}));
+    QVERIFY(found);
+    QStringList shownCaptions;
+    QStringList shownShortcuts;
+    for (QAction* item : found->actions()) {
+        shownCaptions << item->text();
+        shownShortcuts << item->shortcut().toString();
+        QVERIFY(item->isEnabled());
+        QVERIFY(!item->isChecked());
+    }
+    QCOMPARE(shownCaptions, captions);
+    QCOMPARE(shownShortcuts, shortcuts);
+}
+
+void TestFrame::buttons_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("tabPosition");
+    QTest::newRow("New") << "New" << 0 << true << 0;
+    QTest::newRow("Open") << "Open" << 20 << true << 10;
+    QTest::newRow("Asm") << "Asm" << 45 << false << 1;
+    QTest::newRow("Link") << "Link" << 65 << false << 2;
+    QTest::newRow("Make") << "Make" << 85 << false << 3;
+    QTest::newRow("Run") << "Run" << 105 << false << 4;
+    QTest::newRow("UnMake") << "UnMake" << 125 << true << 5;
+    QTest::newRow("List File") << "List File" << 150 << false << 7;
+    QTest::newRow("Map File") << "Map File" << 170 << false << 9;
+    QTest::newRow("Configure") << "Configure" << 195 << true << 6;
+    QTest::newRow("About") << "About" << 215 << true << 8;
+}
+
+void TestFrame::buttons()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, top);
+    QFETCH(bool, enabled);
+    QFETCH(int, tabPosition);
+    CreateFrame();
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : frame_->Panel5->findChildren<QPushButton*>()) {
+        if (candidate->text() == caption)
+            button = candidate;
+    }
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), QRect(0, top, 70, 20));
+    QCOMPARE(button->isEnabled(), enabled);
+    QCOMPARE(button->font().pixelSize(), 13);
+    QCOMPARE(frame_->Panel5->width(), 73);
+
+    QWidget* walker = frame_->NewButton;
+    for (int i = 0; i < tabPosition; ++i)
+        walker = walker->nextInFocusChain();
+    while (!qobject_cast<QPushButton*>(walker))
+        walker = walker->nextInFocusChain();
+    QCOMPARE(walker, button);
+}
+
+void TestFrame::lightsAndStatusBar()
+{
+    CreateFrame();
+    const QList<QLabel*> lights = {frame_->LiteObj, frame_->LiteExe, frame_->LiteLst,
+                                   frame_->LiteXRF, frame_->LiteMap, frame_->LiteMake};
+    const QStringList captions = {"Obj", "Exe", "Lst", "XRF", "Map", "Make"};
+    for (int i = 0; i < lights.size(); ++i) {
+        QCOMPARE(lights[i]->text(), captions[i]);
+        QCOMPARE(lights[i]->geometry(), QRect(8, 8 + 16 * i, 55, 16));
+        QCOMPARE(lights[i]->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QVERIFY(lights[i]->font().bold());
+    }
+    QCOMPARE(frame_->Panel6->geometry(), QRect(1, 288, 71, 109));
+    QCOMPARE(frame_->Label1->text(), QStringLiteral("Label1"));
+    QCOMPARE(frame_->Label2->text(), QStringLiteral("Label2"));
+    QCOMPARE(frame_->Label3->text(), QStringLiteral("   "));
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QCOMPARE(frame_->Panel1->height(), 20);
+    QCOMPARE(frame_->Panel2->width(), 90);
+    QCOMPARE(frame_->Panel3->width(), 275);
+    QVERIFY(frame_->Panel2->x() > frame_->Panel3->x());
+    QVERIFY(frame_->Panel3->x() > frame_->Panel4->x());
+}
+
+void TestFrame::rangeErrorKeepsDesignSize()
+{
+    QVERIFY(WriteFile(env_->SettingsFile(),
+                      "[Command Lines]\r\nAssembler=MyAsm\r\n[Position]\r\nLeft=5\r\nTop=6\r\nWidth=70000\r\n"
+                      "Height=300\r\n"));
+    QString message;
+    CatchErrorBox(&message);
+    CreateFrame();
+    QCOMPARE(message, QStringLiteral("Range check error"));
+    QCOMPARE(Settings.AssemblerCmd, QStringLiteral("MyAsm"));
+    QCOMPARE(Settings.FrameTop, qint16(6));
+    QCOMPARE(Settings.FrameWidth, qint16(0));
+    QCOMPARE(frame_->size(), QSize(640, 480));
+}
+
+void TestFrame::badSettingsFiles_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("folder");
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char(i * 7));
+    QTest::newRow("folder") << QByteArray() << true;
+    QTest::newRow("binary") << binary << false;
+    QTest::newRow("10 MB") << ("[Position]\r\nWidth=500\r\n" + QByteArray(10 * 1024 * 1024, 'x')) << false;
+    QTest::newRow("long line") << ("[Position]\r\nWidth=" + QByteArray(100000, '7') + "\r\nHeight=400\r\n") << false;
+}
+
+void TestFrame::badSettingsFiles()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, folder);
+    if (folder)
+        QVERIFY(QDir().mkpath(env_->SettingsFile()));
+    else
+        QVERIFY(WriteFile(env_->SettingsFile(), contents));
+    CreateFrame();
+    QVERIFY(frame_->width() > 0 && frame_->height() > 0);
+    QCOMPARE(Settings.AssemblerCmd, QStringLiteral("Tasm"));
+}
+
+void TestFrame::buttonPressedFromAnotherFormReloadsSettingsFirst()
+{
+    CreateFrame();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+
+    QWidget other;
+    auto* edit = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\r\nAssembler=Changed\r\n"));
+    QString seenByHandler;
+    connect(frame_->UnMakeButton, &QPushButton::clicked, this,
+            [&seenByHandler]() { seenByHandler = Settings.AssemblerCmd; });
+    QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    QCOMPARE(seenByHandler, QStringLiteral("Changed"));
+
+    // A second click from within the workbench is no activation: the store keeps its values.
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\r\nAssembler=Again\r\n"));
+    QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    QCOMPARE(seenByHandler, QStringLiteral("Changed"));
+}
+
+void TestFrame::resizeMarksPlacementForSaving()
+{
+    CreateFrame();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    Settings.SettingsChanged = false;
+    frame_->resize(700, 500);
+    QVERIFY(Settings.SettingsChanged);
+}
+
+void TestFrame::tiling_data()
+{
+    QTest::addColumn<bool>("verticalLast");
+    QTest::newRow("tile vert after tile horiz") << true;
+    QTest::newRow("tile horiz after tile vert") << false;
+}
+
+void TestFrame::tiling()
+{
+    QFETCH(bool, verticalLast);
+    CreateFrame();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    for (int i = 0; i < 2; ++i)
+        frame_->MDIArea->addSubWindow(new QWidget)->show();
+    (verticalLast ? frame_->TileHoriz : frame_->TileVert)->trigger();
+    (verticalLast ? frame_->TileVert : frame_->TileHoriz)->trigger();
+
+    const QList<QMdiSubWindow*> windows = frame_->MDIArea->subWindowList();
+    const QRect client = frame_->MDIArea->viewport()->rect();
+    const QRect first = windows[0]->geometry();
+    const QRect second = windows[1]->geometry();
+    if (verticalLast) {
+        QCOMPARE(first.top(), second.top());
+        QCOMPARE(first.height(), client.height());
+        QVERIFY(first.left() != second.left());
+    } else {
+        QCOMPARE(first.left(), second.left());
+        QCOMPARE(first.width(), client.width());
+        QVERIFY(first.top() != second.top());
+    }
+}
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"
