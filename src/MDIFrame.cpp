@@ -52,6 +52,8 @@ QFrame* SunkenPanel(QWidget* parent, QLabel* label)
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(label);
     label->setFont(PanelFont());
+    // A long command line or file name is cut off at the panel's edge; it never widens the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return panel;
 }
 

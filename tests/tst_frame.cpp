@@ -30,6 +30,7 @@ private slots:
     void badSettingsFiles();
     void buttonPressedFromAnotherFormReloadsSettingsFirst();
     void resizeMarksPlacementForSaving();
+    void longStatusTextsKeepTheWindowSize();
     void tiling_data();
     void tiling();
 
@@ -275,6 +276,18 @@ void TestFrame::resizeMarksPlacementForSaving()
     Settings.SettingsChanged = false;
     frame_->resize(700, 500);
     QVERIFY(Settings.SettingsChanged);
+}
+
+void TestFrame::longStatusTextsKeepTheWindowSize()
+{
+    CreateFrame();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    const QString longText(400, u'x');
+    frame_->Label2->setText(longText);
+    frame_->Label3->setText(longText);
+    QTest::qWait(50);
+    QCOMPARE(frame_->size(), QSize(640, 480));
 }
 
 void TestFrame::tiling_data()
