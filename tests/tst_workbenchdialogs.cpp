@@ -1,0 +1,150 @@
+#include "About.h"
+#include "Config.h"
+#include "HelpViewer.h"
+#include "MDIFrame.h"
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+// The Configure and About buttons and the Help menu, on the workbench with its dialogs.
+class TestWorkbenchDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void configureReloadsStoreWhicheverWayItCloses_data();
+    void configureReloadsStoreWhicheverWayItCloses();
+    void timerTicksUnderModalDialogs_data();
+    void timerTicksUnderModalDialogs();
+    void helpItems_data();
+    void helpItems();
+
+private:
+    std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
+    std::unique_ptr<TConfigureForm> configure_;
+    std::unique_ptr<TAboutBox> about_;
+};
+
+void TestWorkbenchDialogs::init()
+{
+    env_ = std::make_unique<IsolatedEnvironment>();
+    Settings = TSettings();
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    configure_ = std::make_unique<TConfigureForm>();
+    ConfigureForm = configure_.get();
+    about_ = std::make_unique<TAboutBox>();
+    AboutBox = about_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void TestWorkbenchDialogs::cleanup()
+{
+    HelpViewer()->close();
+    about_.reset();
+    configure_.reset();
+    frame_.reset();
+    FrameForm = nullptr;
+    ConfigureForm = nullptr;
+    AboutBox = nullptr;
+    env_.reset();
+}
+
+void TestWorkbenchDialogs::configureReloadsStoreWhicheverWayItCloses_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestWorkbenchDialogs::configureReloadsStoreWhicheverWayItCloses()
+{
+    QFETCH(bool, ok);
+    WhenModal<TConfigureForm>([this, ok](TConfigureForm* dialog) {
+        dialog->EditAsm->setText(QStringLiteral("FromDialog"));
+        // Another copy of the program writes the linker meanwhile.
+        WriteFile(env_->SettingsFile(), "[Command Lines]\nLinker=FromOutside\n");
+        QTest::mouseClick(ok ? dialog->OKBtn : dialog->CancelBtn, Qt::LeftButton);
+    });
+    frame_->ConfigureButton->click();
+    QCOMPARE(Settings.AssemblerCmd, ok ? QStringLiteral("FromDialog") : QStringLiteral("Tasm"));
+    QCOMPARE(Settings.LinkerCmd, ok ? QStringLiteral("TLink") : QStringLiteral("FromOutside"));
+}
+
+void TestWorkbenchDialogs::timerTicksUnderModalDialogs_data()
+{
+    QTest::addColumn<bool>("about");
+    QTest::newRow("configuration dialog") << false;
+    QTest::newRow("About box") << true;
+}
+
+void TestWorkbenchDialogs::timerTicksUnderModalDialogs()
+{
+    QFETCH(bool, about);
+    int ticks = 0;
+    connect(frame_->Timer1, &QTimer::timeout, this, [&ticks]() { ++ticks; });
+    QString clockUnderDialog;
+    const auto closeLater = [this, &clockUnderDialog](QDialog* dialog) {
+        QTimer::singleShot(1300, dialog, [this, dialog, &clockUnderDialog]() {
+            clockUnderDialog = frame_->Label1->text();
+            dialog->reject();
+        });
+    };
+    if (about)
+        WhenModal<TAboutBox>(closeLater);
+    else
+        WhenModal<TConfigureForm>(closeLater);
+    (about ? frame_->AboutButton : frame_->ConfigureButton)->click();
+    QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+    QVERIFY(clockUnderDialog.contains(u':'));
+}
+
+void TestWorkbenchDialogs::helpItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("ownHelpPresent");
+    QTest::addColumn<QString>("shown"); // text the viewer shows; empty: the viewer stays closed
+    QTest::newRow("Asm Help, not set") << "Asm" << QByteArray() << true << "";
+    QTest::newRow("Asm Help, set") << "Asm" << QByteArray("[Help]\nAsm=asm.html\n") << false << "MOV moves";
+    QTest::newRow("Asm Help, missing file") << "Asm" << QByteArray("[Help]\nAsm=nothere.hlp\n") << false
+                                            << "Cannot find the help file";
+    QTest::newRow("X86 Help, not set") << "X86" << QByteArray("[Help]\nAsm=asm.html\n") << false << "";
+    QTest::newRow("X86 Help, set") << "X86" << QByteArray("[Help]\nX86=x86.txt\n") << false << "x86 reference";
+    QTest::newRow("Norvel Help, absent") << "Norvel" << QByteArray() << false << "";
+    QTest::newRow("Norvel Help, present") << "Norvel" << QByteArray() << true << "Norvel's own help";
+}
+
+void TestWorkbenchDialogs::helpItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, ownHelpPresent);
+    QFETCH(QString, shown);
+    HelpViewer()->close();
+    QVERIFY(WriteFile(env_->Work(QStringLiteral("asm.html")), "<html><body><p>MOV moves</p></body></html>"));
+    QVERIFY(WriteFile(env_->Work(QStringLiteral("x86.txt")), "x86 reference\n"));
+    if (ownHelpPresent)
+        QVERIFY(WriteFile(env_->Work(QStringLiteral("Norvel.hlp")), "<html><body>Norvel's own help</body></html>"));
+    QVERIFY(WriteFile(env_->SettingsFile(), settings));
+    frame_->LoadSettings();
+
+    QAction* action = item == u"Asm" ? frame_->AsmHelp : item == u"X86" ? frame_->X86Help : frame_->NorvelHelp;
+    action->trigger();
+
+    QCOMPARE(HelpViewer()->isVisible(), !shown.isEmpty());
+    if (!shown.isEmpty())
+        QVERIFY2(HelpViewer()->Browser->toPlainText().contains(shown), qPrintable(HelpViewer()->Browser->toPlainText()));
+}
+
+QTEST_MAIN(TestWorkbenchDialogs)
+#include "tst_workbenchdialogs.moc"
