@@ -5,6 +5,7 @@
 #include "ClickLabel.h"
 #include "Clock.h"
 #include "Config.h"
+#include "Controls.h"
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
@@ -55,28 +56,6 @@ QFrame* SunkenPanel(QWidget* parent, QLabel* label)
     // A long command line or file name is cut off at the panel's edge; it never widens the window.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return panel;
-}
-
-void SetCaption(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
-void SetEnabled(QWidget* control, bool enabled)
-{
-    if (control->isEnabled() != enabled)
-        control->setEnabled(enabled);
-}
-
-void SetLight(QLabel* light, bool lit)
-{
-    const QColor colour = lit ? QColor(0, 255, 0) : QColor(255, 0, 0);
-    if (light->palette().color(QPalette::Window) == colour)
-        return;
-    QPalette colours = light->palette();
-    colours.setColor(QPalette::Window, colour);
-    light->setPalette(colours);
 }
 
 // Opens a help file at its contents; a help file that is not set opens nothing.
