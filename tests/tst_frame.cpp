@@ -1,3 +1,4 @@
+#include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "TestSupport.h"
 
@@ -31,6 +32,7 @@ private slots:
     void buttonPressedFromAnotherFormReloadsSettingsFirst();
     void resizeMarksPlacementForSaving();
     void longStatusTextsKeepTheWindowSize();
+    void windowMenuListsAndActivatesEditors();
     void tiling_data();
     void tiling();
 
@@ -288,6 +290,29 @@ void TestFrame::longStatusTextsKeepTheWindowSize()
     frame_->Label3->setText(longText);
     QTest::qWait(50);
     QCOMPARE(frame_->size(), QSize(640, 480));
+}
+
+void TestFrame::windowMenuListsAndActivatesEditors()
+{
+    CreateFrame();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->NewChild();
+    TEditForm* first = frame_->ActiveMDIChild();
+    frame_->NewChild();
+    first->setWindowTitle(QStringLiteral("/work/one.asm"));
+
+    for (int opening = 0; opening < 2; ++opening) {
+        emit frame_->Window1->aboutToShow();
+        QStringList captions;
+        for (QAction* item : frame_->Window1->actions())
+            captions << item->text();
+        QCOMPARE(captions, (QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "",
+                                        "&1 /work/one.asm", "&2 Untitled"}));
+    }
+    QVERIFY(frame_->ActiveMDIChild() != first);
+    frame_->Window1->actions().at(5)->trigger();
+    QCOMPARE(frame_->ActiveMDIChild(), first);
 }
 
 void TestFrame::tiling_data()
