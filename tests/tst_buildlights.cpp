@@ -27,6 +27,7 @@ private slots:
     void unMakeDeletesChosenProducts();
     void unMakeWithoutWindowSparesHiddenFiles();
     void listFileOpensViewer();
+    void viewerThatCannotLoadIsReported();
     void toolButtonsPassNameAsOneArgument_data();
     void toolButtonsPassNameAsOneArgument();
     void nameWithDoubleQuoteIsRefused();
@@ -251,6 +252,18 @@ void TestBuildLights::listFileOpensViewer()
 
     QTest::mouseClick(frame_->ListButton, Qt::LeftButton);
     QCOMPARE(frame_->MDIChildCount(), 3);
+}
+
+void TestBuildLights::viewerThatCannotLoadIsReported()
+{
+    QVERIFY(WriteFile(env_->Work(QStringLiteral("hello.map")), QByteArray("map\0binary", 10)));
+    OpenWindow(env_->Work(QStringLiteral("hello.asm")));
+    frame_->MapButton->setEnabled(true);
+    QString message;
+    CatchErrorBox(&message);
+    QTest::mouseClick(frame_->MapButton, Qt::LeftButton);
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot open file ")), qPrintable(message));
+    QCOMPARE(frame_->MDIChildCount(), 1);
 }
 
 void TestBuildLights::toolButtonsPassNameAsOneArgument_data()
