@@ -1,22 +1,33 @@
 #include "MDIEdit.h"
 
+#include "EditCommands.h"
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
+#include "HelpEngine.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
+#include "PrinterText.h"
+#include "Printers.h"
 #include "SettingKeys.h"
+#include "SettingsStore.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 
 namespace {
 
@@ -24,42 +35,6 @@ const QString Untitled = QStringLiteral("Untitled");
 const QString ModifiedSuffix = QStringLiteral(" - modified");
 const QString FileFilter = QStringLiteral(
     "Asm Files (*.asm);;Make Files (*.mak);;List Files (*.lst);;Map Files (*.map);;All Files (*)");
-
-// The desktop scheme's colours, by the scheme index that a negative colour value names.
-constexpr QPalette::ColorRole SchemeColors[] = {
-    QPalette::Button,          // scroll bar
-    QPalette::Dark,            // desktop
-    QPalette::Highlight,       // active caption
-    QPalette::Mid,             // inactive caption
-    QPalette::Window,          // menu
-    QPalette::Base,            // window
-    QPalette::Shadow,          // window frame
-    QPalette::WindowText,      // menu text
-    QPalette::Text,            // window text
-    QPalette::HighlightedText, // caption text
-    QPalette::Window,          // active border
-    QPalette::Window,          // inactive border
-    QPalette::Dark,            // application workspace
-    QPalette::Highlight,       // highlight
-    QPalette::HighlightedText, // highlighted text
-    QPalette::Button,          // button face
-    QPalette::Mid,             // button shadow
-    QPalette::PlaceholderText, // grey text
-    QPalette::ButtonText,      // button text
-    QPalette::Light,           // inactive caption text
-    QPalette::Light,           // button highlight
-};
-
-// The platform's colour value: -1 to -21 name a colour of the desktop scheme, other values
-// hold red, green and blue in their three low bytes. Raises ERangeError outside -21..$2FFFFFF.
-QColor ColorOf(qint32 value)
-{
-    if (value < -21 || value > 0x2FFFFFF)
-        throw ERangeError();
-    if (value < 0)
-        return QApplication::palette().color(SchemeColors[-value - 1]);
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 // The window's design font: the desktop's fixed-pitch face at 17 pixels.
 QFont DesignFont()
@@ -90,6 +65,15 @@ bool IsItsOwnBackup(const QString& name, const QString& backupName)
     return !found.isEmpty() && found == FileSystem::FindOnDisk(name);
 }
 
+// The printer dialogs read the printer when they are made: each use makes its dialog afresh, so
+// that it shows the printer as it is set up now, perhaps from another window.
+template <typename Dialog>
+void Renew(Dialog*& dialog, QWidget* parent)
+{
+    delete dialog;
+    dialog = new Dialog(Printer(), parent);
+}
+
 } // namespace
 
 TEditForm::TEditForm(TFrameForm* Owner)
@@ -101,6 +85,8 @@ TEditForm::TEditForm(TFrameForm* Owner)
     CreateMainMenu();
     CreatePopUpMenu();
     CreateSaveFileDialog();
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
     ConnectHandlers();
     if (Owner)
         Owner->MDIArea->addSubWindow(this);
@@ -381,10 +367,29 @@ void TEditForm::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-// Shift+Return would put a line separator character into the text: shown as a line break,
-// but saved as a character of its own. It breaks the line as Return does.
+bool TEditForm::IsEnabledEditShortcut(const QKeyEvent* Key) const
+{
+    if (!Edit1->isEnabled())
+        return false;
+    const QKeySequence pressed(Key->keyCombination());
+    for (const QAction* item : Edit1->actions()) {
+        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed)
+            return true;
+    }
+    return false;
+}
+
 bool TEditForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The text area claims Ctrl+X, Ctrl+C, Ctrl+V and Del for itself: while their Edit item is
+    // enabled the item's command takes the key, while it is disabled the text area does.
+    if (watched == Memo1 && event->type() == QEvent::ShortcutOverride
+        && IsEnabledEditShortcut(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    // Shift+Return would put a line separator character into the text: shown as a line break,
+    // but saved as a character of its own. It breaks the line as Return does.
     if (watched == Memo1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
         Memo1->insertPlainText(QStringLiteral("\n"));
@@ -393,17 +398,129 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event)
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
-void TEditForm::CutToClipboard() {}
-void TEditForm::CopyToClipboard() {}
-void TEditForm::PasteFromClipboard() {}
-void TEditForm::Delete() {}
-void TEditForm::SelectAll() {}
-void TEditForm::SetEditItems() {}
-void TEditForm::SetPopUpItems() {}
-void TEditForm::AlignClick(QAction*) {}
-void TEditForm::SetWordWrap() {}
-void TEditForm::SetFont() {}
-void TEditForm::Print1Click() {}
-void TEditForm::PrintSetup1Click() {}
-void TEditForm::AsmTopicSearch1Click() {}
-void TEditForm::X86TopicSearch1Click() {}
+void TEditForm::CutToClipboard()
+{
+    Memo1->cut();
+}
+
+void TEditForm::CopyToClipboard()
+{
+    Memo1->copy();
+}
+
+void TEditForm::PasteFromClipboard()
+{
+    Memo1->paste();
+}
+
+void TEditForm::Delete()
+{
+    Memo1->textCursor().removeSelectedText();
+}
+
+void TEditForm::SelectAll()
+{
+    Memo1->selectAll();
+}
+
+void TEditForm::SetEditItems()
+{
+    UpdateEditItems();
+}
+
+void TEditForm::SetPopUpItems()
+{
+    UpdateEditItems();
+}
+
+void TEditForm::UpdateEditItems()
+{
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    const bool offersText = clipboard && clipboard->hasText();
+    Paste1->setEnabled(offersText);
+    Paste2->setEnabled(offersText);
+    const bool hasSelection = Memo1->textCursor().hasSelection();
+    for (QAction* item : {Cut1, Copy1, Delete1, Cut2, Copy2})
+        item->setEnabled(hasSelection);
+}
+
+void TEditForm::AlignClick(QAction* Sender)
+{
+    for (QAction* item : {Left1, Right1, Center1})
+        item->setChecked(item == Sender);
+    const std::pair<QAction*, Qt::Alignment> alignments[] = {
+        {Left1, Qt::AlignLeft}, {Right1, Qt::AlignRight}, {Center1, Qt::AlignHCenter}};
+    for (const auto& [item, alignment] : alignments) {
+        if (item->isChecked()) {
+            QTextOption option = Memo1->document()->defaultTextOption();
+            option.setAlignment(alignment);
+            Memo1->document()->setDefaultTextOption(option);
+            return;
+        }
+    }
+}
+
+void TEditForm::SetWordWrap()
+{
+    const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
+    Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    WordWrap1->setChecked(wrap);
+}
+
+void TEditForm::SetFont()
+{
+    FontDialog1->setCurrentFont(Memo1->font());
+    if (FontDialog1->exec() != QDialog::Accepted)
+        return;
+    Memo1->setFont(FontDialog1->selectedFont());
+    SaveFontSettings();
+}
+
+void TEditForm::SaveFontSettings()
+{
+    const QFont font = Memo1->font();
+    // The design font is sized in pixels.
+    const int pointSize = font.pointSize() > 0 ? font.pointSize() : qRound(QFontInfo(font).pointSizeF());
+    TIniFile file;
+    Write(file, SettingKeys::FontColor, ColorValue(Memo1->palette().color(QPalette::Text)));
+    Write(file, SettingKeys::FontName, font.family());
+    Write(file, SettingKeys::FontSize, pointSize);
+}
+
+void TEditForm::Print1Click()
+{
+    Renew(PrintDialog1, this);
+    if (PrintDialog1->exec() != QDialog::Accepted)
+        return;
+    TPrinterText device(Printer(), Memo1->font(), Memo1->palette().color(QPalette::Text));
+    for (const QString& line : DisplayedLines(Memo1))
+        device.WriteLine(line);
+    device.Close();
+}
+
+void TEditForm::PrintSetup1Click()
+{
+    Renew(PrinterSetupDialog1, this);
+    PrinterSetupDialog1->exec();
+}
+
+void TEditForm::AsmTopicSearch1Click()
+{
+    TopicSearch(Settings.AsmHelpFile);
+}
+
+void TEditForm::X86TopicSearch1Click()
+{
+    TopicSearch(Settings.X86HelpFile);
+}
+
+void TEditForm::TopicSearch(const QString& HelpFile)
+{
+    if (HelpFile.isEmpty())
+        return;
+    const QString selection = Memo1->textCursor().selectedText();
+    Application::SetHelpFile(HelpFile);
+    if (Application::HelpCommand(HELP_CONTENTS, QString()))
+        Application::HelpCommand(HELP_COMMAND, TopicSearchMacro(selection));
+}

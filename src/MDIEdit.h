@@ -7,8 +7,12 @@
 
 class QAction;
 class QFileDialog;
+class QFontDialog;
+class QKeyEvent;
 class QMenu;
+class QPageSetupDialog;
 class QPlainTextEdit;
+class QPrintDialog;
 class TFrameForm;
 
 // An editor window: one plain-text document inside the workbench. Its caption is the
@@ -70,6 +74,10 @@ public:
     QAction* X86TopicSearch1 = nullptr;
 
     QFileDialog* SaveFileDialog = nullptr;
+    QFontDialog* FontDialog1 = nullptr;
+    // Made afresh for each use, on the program's printer; null until first used.
+    QPrintDialog* PrintDialog1 = nullptr;
+    QPageSetupDialog* PrinterSetupDialog1 = nullptr;
 
 public slots:
     void New1Click();
@@ -112,6 +120,13 @@ private:
     // The save dialog's choice, refusing read-only files; empty when cancelled.
     QString AskSaveName();
     QString PlainText() const;
+    // Enables the clipboard items for the clipboard's contents and the selection.
+    void UpdateEditItems();
+    // Writes the text's colour, face and size to the settings file.
+    void SaveFontSettings();
+    void TopicSearch(const QString& HelpFile);
+    // Whether Key is the shortcut of an Edit item that may act now.
+    bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
 };

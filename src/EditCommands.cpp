@@ -1,0 +1,79 @@
+#include "EditCommands.h"
+
+#include "Errors.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+constexpr qsizetype MaxShortString = 255;
+
+// The desktop scheme's colours, by the scheme index that a negative colour value names.
+constexpr QPalette::ColorRole SchemeColors[] = {
+    QPalette::Button,          // scroll bar
+    QPalette::Dark,            // desktop
+    QPalette::Highlight,       // active caption
+    QPalette::Mid,             // inactive caption
+    QPalette::Window,          // menu
+    QPalette::Base,            // window
+    QPalette::Shadow,          // window frame
+    QPalette::WindowText,      // menu text
+    QPalette::Text,            // window text
+    QPalette::HighlightedText, // caption text
+    QPalette::Window,          // active border
+    QPalette::Window,          // inactive border
+    QPalette::Dark,            // application workspace
+    QPalette::Highlight,       // highlight
+    QPalette::HighlightedText, // highlighted text
+    QPalette::Button,          // button face
+    QPalette::Mid,             // button shadow
+    QPalette::PlaceholderText, // grey text
+    QPalette::ButtonText,      // button text
+    QPalette::Light,           // inactive caption text
+    QPalette::Light,           // button highlight
+};
+
+} // namespace
+
+QColor ColorOf(qint32 value)
+{
+    if (value < -21 || value > 0x2FFFFFF)
+        throw ERangeError();
+    if (value < 0)
+        return QApplication::palette().color(SchemeColors[-value - 1]);
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+qint32 ColorValue(const QColor& color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QString TopicSearchMacro(const QString& selection)
+{
+    return QStringLiteral("JumpID(\"\",\"%1\")").arg(selection.left(MaxShortString)).left(MaxShortString);
+}
+
+QStringList DisplayedLines(QPlainTextEdit* memo)
+{
+    QTextDocument* document = memo->document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block == document->lastBlock() && block.text().isEmpty())
+            break;
+        // Blocks out of view are laid out only when asked for.
+        layout->ensureBlockLayout(block);
+        const QTextLayout* shown = block.layout();
+        for (int i = 0; i < shown->lineCount(); ++i) {
+            const QTextLine line = shown->lineAt(i);
+            lines << block.text().mid(line.textStart(), qMin<qsizetype>(line.textLength(), MaxShortString));
+        }
+    }
+    return lines;
+}

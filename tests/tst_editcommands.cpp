@@ -1,0 +1,796 @@
+#include "EditCommands.h"
+#include "HelpViewer.h"
+#include "MDIEdit.h"
+#include "MDIFrame.h"
+#include "Printers.h"
+#include "SettingsStore.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <memory>
+
+using EditItem = QAction* TEditForm::*;
+Q_DECLARE_METATYPE(EditItem)
+Q_DECLARE_METATYPE(QList<EditItem>)
+
+namespace {
+
+QByteArray Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return process.readAllStandardOutput();
+}
+
+// The printout's text, one entry per page, each line trimmed, empty lines left out.
+QList<QStringList> PagesOf(const QString& pdf)
+{
+    const QString text = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    QList<QStringList> pages;
+    for (const QString& page : text.split(QLatin1Char('\f'))) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        }
+        pages.append(lines);
+    }
+    pages.removeLast(); // after the last form feed
+    return pages;
+}
+
+QStringList LinesOf(const QList<QStringList>& pages)
+{
+    QStringList lines;
+    for (const QStringList& page : pages)
+        lines << page;
+    return lines;
+}
+
+// The lines as the text area shows them, found by moving a cursor from line to line.
+QStringList ShownLines(QPlainTextEdit* memo)
+{
+    QTextCursor cursor(memo->document());
+    QStringList lines;
+    do {
+        cursor.movePosition(QTextCursor::StartOfLine);
+        cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        lines << cursor.selectedText().trimmed();
+        cursor.clearSelection();
+    } while (cursor.movePosition(QTextCursor::Down));
+    return lines;
+}
+
+QStringList Trimmed(QStringList lines)
+{
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+void Select(QPlainTextEdit* memo, int start, int end)
+{
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+}
+
+void SetClipboard(const QString& text)
+{
+    if (text.isNull())
+        QApplication::clipboard()->clear();
+    else
+        QApplication::clipboard()->setText(text);
+}
+
+// The sections and keys of a settings file in their order, as "[Section]" and "Key=Value".
+QStringList EntriesOf(const QString& file)
+{
+    QStringList entries;
+    for (const QByteArray& line : ReadFile(file).split('\n')) {
+        if (!line.trimmed().isEmpty())
+            entries << QString::fromUtf8(line.trimmed());
+    }
+    return entries;
+}
+
+const QByteArray HelpPage = "<html><body><h1>Contents</h1>" + QByteArray("<p>filler</p>").repeated(200)
+    + "<h2><a name=\"mov\">MOV</a> moves</h2>" + QByteArray("<p>filler</p>").repeated(200) + "</body></html>";
+
+} // namespace
+
+class TestEditCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void colorValues_data();
+    void colorValues();
+    void topicSearchMacro_data();
+    void topicSearchMacro();
+    void displayedLines_data();
+    void displayedLines();
+
+    void clipboardCommands_data();
+    void clipboardCommands();
+    void selectAllThenDeleteMarksTheWindowModified();
+    void selectAllDoesNotScroll();
+    void editItemsFollowSelectionAndClipboard_data();
+    void editItemsFollowSelectionAndClipboard();
+    void shortcutsActOnlyWhileTheirItemIsEnabled();
+
+    void newWindowViewState();
+    void alignment_data();
+    void alignment();
+    void wordWrapIsForDisplayOnly();
+
+    void fontChosenIsShownAndPartlyStored();
+    void fontDialogCancelledChangesNothing();
+
+    void printsTheLinesInOrderInTheWindowsFont();
+    void printBreaksPagesWhereLinesNoLongerFit();
+    void printsWrappedLinesAsShown();
+    void printsAnEmptyJobForAnEmptyText();
+    void printCancelledPrintsNothing();
+    void printerFailureShowsTheErrorBox();
+    void printSetupHoldsForLaterPrinting();
+
+    void topicSearch_data();
+    void topicSearch();
+    void topicSearchWithoutHelpFileDoesNothing();
+
+private:
+    std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
+
+    QString Work(const QString& name) const { return env_->Work(name); }
+    TEditForm* NewWindow(const QString& text = QString());
+    TEditForm* OpenWindow(const QString& name, const QByteArray& contents);
+    void ActivateFrame();
+    void OpenEditMenu(TEditForm* editor);
+    void OpenContextMenu(TEditForm* editor);
+    void PrintThroughDialog(TEditForm* editor, const QString& pdf);
+};
+
+void TestEditCommands::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestEditCommands::init()
+{
+    env_ = std::make_unique<IsolatedEnvironment>();
+    Settings = TSettings();
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QApplication::clipboard()->clear();
+}
+
+void TestEditCommands::cleanup()
+{
+    frame_.reset();
+    FrameForm = nullptr;
+    env_.reset();
+}
+
+TEditForm* TestEditCommands::NewWindow(const QString& text)
+{
+    QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
+    TEditForm* editor = frame_->ActiveMDIChild();
+    editor->Memo1->setPlainText(text);
+    return editor;
+}
+
+TEditForm* TestEditCommands::OpenWindow(const QString& name, const QByteArray& contents)
+{
+    WriteFile(Work(name), contents);
+    WhenModal<QFileDialog>([this, name](QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(Work(name));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
+    return frame_->ActiveMDIChild();
+}
+
+void TestEditCommands::ActivateFrame()
+{
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+}
+
+// Clicks Edit in the workbench's menu bar and closes the menu again.
+void TestEditCommands::OpenEditMenu(TEditForm* editor)
+{
+    QMenuBar* bar = frame_->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editor->Edit1->menuAction()).center());
+    QTRY_VERIFY(editor->Edit1->isVisible());
+    editor->Edit1->hide();
+}
+
+void TestEditCommands::OpenContextMenu(TEditForm* editor)
+{
+    QWidget* viewport = editor->Memo1->viewport();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &rightClick);
+    QTRY_VERIFY(editor->MemoPopUp->isVisible());
+    editor->MemoPopUp->hide();
+}
+
+// Prints through the print dialog, answered with Print, into the PDF file Pdf.
+void TestEditCommands::PrintThroughDialog(TEditForm* editor, const QString& pdf)
+{
+    Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Printer()->setOutputFileName(pdf);
+    WhenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+    editor->Print1->trigger();
+}
+
+void TestEditCommands::colorValues_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("black") << 0 << QColor(0, 0, 0);
+    QTest::newRow("red in the lowest byte") << 0x0000FF << QColor(255, 0, 0);
+    QTest::newRow("green next") << 0x00FF00 << QColor(0, 255, 0);
+    QTest::newRow("blue third") << 0xFF0000 << QColor(0, 0, 255);
+    QTest::newRow("mixed") << 0x336699 << QColor(0x99, 0x66, 0x33);
+}
+
+void TestEditCommands::colorValues()
+{
+    QFETCH(qint32, value);
+    QFETCH(QColor, color);
+    QCOMPARE(ColorOf(value), color);
+    QCOMPARE(ColorValue(color), value);
+}
+
+void TestEditCommands::topicSearchMacro_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("macro");
+    QTest::newRow("nothing selected") << "" << "JumpID(\"\",\"\")";
+    QTest::newRow("a word") << "MOV" << "JumpID(\"\",\"MOV\")";
+    QTest::newRow("a place marker in the selection") << "%1" << "JumpID(\"\",\"%1\")";
+    const QString long300 = QString("x").repeated(300);
+    QTest::newRow("300 characters: the macro holds 255")
+        << long300 << QStringLiteral("JumpID(\"\",\"") + long300.left(255 - 11);
+}
+
+void TestEditCommands::topicSearchMacro()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, macro);
+    QCOMPARE(TopicSearchMacro(selection), macro);
+}
+
+void TestEditCommands::displayedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty text") << "" << QStringList();
+    QTest::newRow("one line") << "mov ax, 1" << QStringList{"mov ax, 1"};
+    QTest::newRow("final line break") << "mov ax, 1\nint 21h\n" << QStringList{"mov ax, 1", "int 21h"};
+    QTest::newRow("empty lines within") << "a\n\n\tb\n\n" << QStringList{"a", "", "\tb", ""};
+    QTest::newRow("only a line break") << "\n" << QStringList{""};
+    const QString digits = QString("0123456789").repeated(30);
+    QTest::newRow("300 characters: 255 taken") << digits + "\nnext" << QStringList{digits.left(255), "next"};
+}
+
+void TestEditCommands::displayedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QPlainTextEdit memo;
+    memo.setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo.setPlainText(text);
+    QCOMPARE(DisplayedLines(&memo), lines);
+}
+
+void TestEditCommands::clipboardCommands_data()
+{
+    QTest::addColumn<EditItem>("item");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboardAfter");
+
+    // On the text "abcd"; a null clipboard holds no text.
+    QTest::newRow("Cut") << &TEditForm::Cut1 << 1 << 3 << "old" << "ad" << "bc";
+    QTest::newRow("Cut from the context menu") << &TEditForm::Cut2 << 3 << 1 << "old" << "ad" << "bc";
+    QTest::newRow("Cut, nothing selected") << &TEditForm::Cut1 << 2 << 2 << "old" << "abcd" << "old";
+    QTest::newRow("Copy") << &TEditForm::Copy1 << 1 << 3 << "old" << "abcd" << "bc";
+    QTest::newRow("Copy from the context menu") << &TEditForm::Copy2 << 0 << 4 << "" << "abcd" << "abcd";
+    QTest::newRow("Paste over the selection") << &TEditForm::Paste1 << 1 << 3 << "XY" << "aXYd" << "XY";
+    QTest::newRow("Paste at the caret") << &TEditForm::Paste2 << 2 << 2 << "X\nY" << "abX\nYcd" << "X\nY";
+    QTest::newRow("Paste, no text on the clipboard") << &TEditForm::Paste1 << 2 << 2 << QString() << "abcd" << QString();
+    QTest::newRow("Delete") << &TEditForm::Delete1 << 1 << 3 << "old" << "ad" << "old";
+    QTest::newRow("Delete, nothing selected") << &TEditForm::Delete1 << 2 << 2 << "old" << "abcd" << "old";
+    QTest::newRow("Select All") << &TEditForm::SelectAll1 << 2 << 2 << "old" << "abcd" << "old";
+}
+
+void TestEditCommands::clipboardCommands()
+{
+    QFETCH(EditItem, item);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboardAfter);
+    TEditForm* other = OpenWindow("other.asm", "abcd");
+    Select(other->Memo1, 1, 3);
+    TEditForm* editor = OpenWindow("hello.asm", "abcd");
+    const QString caption = editor->windowTitle();
+    Select(editor->Memo1, start, end);
+    SetClipboard(clipboard);
+
+    (editor->*item)->trigger();
+
+    QCOMPARE(editor->Memo1->toPlainText(), text);
+    QCOMPARE(QApplication::clipboard()->text(), clipboardAfter.isNull() ? QString() : clipboardAfter);
+    const bool changed = text != "abcd";
+    QCOMPARE(editor->Memo1->document()->isModified(), changed);
+    QCOMPARE(editor->windowTitle(), changed ? caption + " - modified" : caption);
+    if (item == &TEditForm::SelectAll1)
+        QCOMPARE(editor->Memo1->textCursor().selectedText(), QStringLiteral("abcd"));
+    // The command acts on its own window only.
+    QCOMPARE(other->Memo1->toPlainText(), QStringLiteral("abcd"));
+    QCOMPARE(other->Memo1->textCursor().selectedText(), QStringLiteral("bc"));
+    QVERIFY(!other->Memo1->document()->isModified());
+}
+
+void TestEditCommands::selectAllThenDeleteMarksTheWindowModified()
+{
+    TEditForm* editor = OpenWindow("hello.asm", "mov ax, 1\r\nint 21h\r\n");
+    QVERIFY(!editor->windowTitle().endsWith(" - modified"));
+    editor->SelectAll1->trigger();
+    editor->Delete1->trigger();
+    QCOMPARE(editor->Memo1->toPlainText(), QString());
+    QCOMPARE(editor->windowTitle(), Work("hello.asm") + " - modified");
+}
+
+void TestEditCommands::selectAllDoesNotScroll()
+{
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    TEditForm* editor = NewWindow(lines.join('\n'));
+    QTextCursor middle(editor->Memo1->document()->findBlockByNumber(150));
+    editor->Memo1->setTextCursor(middle);
+    editor->Memo1->ensureCursorVisible();
+    const int shown = editor->Memo1->verticalScrollBar()->value();
+    QVERIFY(shown > 0);
+
+    editor->SelectAll1->trigger();
+    QCOMPARE(editor->Memo1->textCursor().selectedText().size(), lines.join('\n').size());
+    QCOMPARE(editor->Memo1->verticalScrollBar()->value(), shown);
+}
+
+void TestEditCommands::editItemsFollowSelectionAndClipboard_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("contextMenu");
+    QTest::newRow("Edit menu: nothing selected, text on the clipboard") << false << "text" << false;
+    QTest::newRow("Edit menu: a selection, empty clipboard") << true << QString() << false;
+    QTest::newRow("Edit menu: a selection, text on the clipboard") << true << "text" << false;
+    QTest::newRow("Edit menu: nothing selected, empty clipboard") << false << QString() << false;
+    QTest::newRow("context menu: nothing selected, text on the clipboard") << false << "text" << true;
+    QTest::newRow("context menu: a selection, empty clipboard") << true << QString() << true;
+}
+
+void TestEditCommands::editItemsFollowSelectionAndClipboard()
+{
+    QFETCH(bool, selected);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, contextMenu);
+    TEditForm* editor = NewWindow("mov ax, 1");
+    const QList<QAction*> selectionItems = {editor->Cut1, editor->Copy1, editor->Delete1, editor->Cut2, editor->Copy2};
+    const QList<QAction*> pasteItems = {editor->Paste1, editor->Paste2};
+    const QList<QAction*> alwaysEnabled = {editor->SelectAll1, editor->Left1, editor->Right1, editor->Center1,
+                                           editor->WordWrap1, editor->Font1, editor->AsmTopicSearch1,
+                                           editor->X86TopicSearch1};
+    // A window whose menus have never been opened has every item enabled.
+    for (QAction* item : selectionItems + pasteItems + alwaysEnabled)
+        QVERIFY(item->isEnabled());
+
+    Select(editor->Memo1, 0, selected ? 3 : 0);
+    SetClipboard(clipboard);
+    if (contextMenu)
+        OpenContextMenu(editor);
+    else
+        OpenEditMenu(editor);
+    for (QAction* item : selectionItems)
+        QCOMPARE(item->isEnabled(), selected);
+    for (QAction* item : pasteItems)
+        QCOMPARE(item->isEnabled(), !clipboard.isNull());
+    for (QAction* item : alwaysEnabled)
+        QVERIFY(item->isEnabled());
+
+    // Between two openings the items keep their state.
+    Select(editor->Memo1, 0, selected ? 0 : 3);
+    SetClipboard(clipboard.isNull() ? "text" : QString());
+    for (QAction* item : selectionItems)
+        QCOMPARE(item->isEnabled(), selected);
+    for (QAction* item : pasteItems)
+        QCOMPARE(item->isEnabled(), !clipboard.isNull());
+}
+
+void TestEditCommands::shortcutsActOnlyWhileTheirItemIsEnabled()
+{
+    TEditForm* editor = NewWindow("abcdef");
+    QPlainTextEdit* memo = editor->Memo1;
+    QSignalSpy deletes(editor->Delete1, &QAction::triggered);
+    QSignalSpy copies(editor->Copy1, &QAction::triggered);
+    ActivateFrame();
+    QCOMPARE(QApplication::focusWidget(), memo);
+
+    // Never opened: Del and Ctrl+C run their commands, once.
+    Select(memo, 1, 3);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies.count(), 1);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("bc"));
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(deletes.count(), 1);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("adef"));
+    // With nothing selected the command changes nothing.
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(deletes.count(), 2);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("adef"));
+
+    // Opened with nothing selected: Del deletes the character after the caret as an ordinary key.
+    OpenEditMenu(editor);
+    QVERIFY(!editor->Delete1->isEnabled());
+    ActivateFrame();
+    Select(memo, 1, 1);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("aef"));
+    QCOMPARE(deletes.count(), 2);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies.count(), 1);
+
+    // Opened with a selection: the commands take the keys again.
+    Select(memo, 0, 2);
+    OpenEditMenu(editor);
+    ActivateFrame();
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies.count(), 2);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ae"));
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(deletes.count(), 3);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("f"));
+}
+
+void TestEditCommands::newWindowViewState()
+{
+    TEditForm* editor = NewWindow(QString("word ").repeated(100));
+    QVERIFY(editor->Left1->isChecked());
+    QVERIFY(!editor->Right1->isChecked());
+    QVERIFY(!editor->Center1->isChecked());
+    QVERIFY(!editor->WordWrap1->isChecked());
+    QCOMPARE(editor->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(editor->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor->Memo1->document()->defaultTextOption().alignment(), Qt::AlignLeft);
+}
+
+void TestEditCommands::alignment_data()
+{
+    QTest::addColumn<QList<EditItem>>("clicks");
+    QTest::addColumn<EditItem>("checked");
+    QTest::newRow("Right") << QList<EditItem>{&TEditForm::Right1} << &TEditForm::Right1;
+    QTest::newRow("Center") << QList<EditItem>{&TEditForm::Center1} << &TEditForm::Center1;
+    QTest::newRow("Right, then Left") << QList<EditItem>{&TEditForm::Right1, &TEditForm::Left1} << &TEditForm::Left1;
+    QTest::newRow("Left twice") << QList<EditItem>{&TEditForm::Left1, &TEditForm::Left1} << &TEditForm::Left1;
+}
+
+void TestEditCommands::alignment()
+{
+    QFETCH(QList<EditItem>, clicks);
+    QFETCH(EditItem, checked);
+    TEditForm* editor = NewWindow("a\nlonger line\nmid\n");
+    editor->resize(500, 300);
+    for (EditItem click : clicks)
+        (editor->*click)->trigger();
+
+    for (EditItem item : {&TEditForm::Left1, &TEditForm::Right1, &TEditForm::Center1})
+        QCOMPARE((editor->*item)->isChecked(), item == checked);
+    // Every line of the text follows: its left edge, right edge or middle lies where the others' do.
+    QList<qreal> edges;
+    for (QTextBlock block = editor->Memo1->document()->begin(); block.isValid(); block = block.next()) {
+        editor->Memo1->document()->documentLayout()->blockBoundingRect(block);
+        const QRectF shown = block.layout()->lineAt(0).naturalTextRect();
+        edges << (checked == &TEditForm::Left1 ? shown.left()
+                  : checked == &TEditForm::Right1 ? shown.right()
+                                                  : shown.center().x());
+    }
+    const qreal width = editor->Memo1->viewport()->width();
+    QCOMPARE(edges.size(), 4);
+    for (qreal edge : edges)
+        QVERIFY2(qAbs(edge - edges.first()) < 1, qPrintable(QString::number(edge)));
+    if (checked == &TEditForm::Right1)
+        QVERIFY(edges.first() > width / 2);
+    if (checked == &TEditForm::Center1)
+        QVERIFY(qAbs(edges.first() - width / 2) < width / 4);
+}
+
+void TestEditCommands::wordWrapIsForDisplayOnly()
+{
+    const QString text = QString("word ").repeated(100) + "\nend";
+    TEditForm* editor = NewWindow(text);
+    editor->resize(400, 300);
+    QPlainTextEdit* memo = editor->Memo1;
+    QCOMPARE(ShownLines(memo).size(), 2);
+
+    editor->WordWrap1->trigger();
+    QVERIFY(editor->WordWrap1->isChecked());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(ShownLines(memo).size() > 3);
+    QCOMPARE(memo->toPlainText(), text);
+    QVERIFY(!memo->document()->isModified());
+
+    editor->WordWrap1->trigger();
+    QVERIFY(!editor->WordWrap1->isChecked());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(ShownLines(memo).size(), 2);
+}
+
+void TestEditCommands::fontChosenIsShownAndPartlyStored()
+{
+    TEditForm* other = NewWindow();
+    TEditForm* editor = NewWindow();
+    editor->Memo1->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    QPalette red = editor->Memo1->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    editor->Memo1->setPalette(red);
+    const QFont otherFont = other->Memo1->font();
+    QFont chosen(QStringLiteral("DejaVu Serif"), 14);
+    chosen.setBold(true);
+    chosen.setUnderline(true);
+    QFont shownAtStart;
+    WhenModal<QFontDialog>([&](QFontDialog* dialog) {
+        shownAtStart = dialog->currentFont();
+        dialog->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    editor->Font1->trigger();
+
+    QCOMPARE(shownAtStart.family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(shownAtStart.pointSize(), 10);
+    const QFont shown = editor->Memo1->font();
+    QCOMPARE(shown.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(shown.pointSize(), 14);
+    QVERIFY(shown.bold());
+    QVERIFY(shown.underline());
+    QCOMPARE(other->Memo1->font(), otherFont);
+    QCOMPARE(EntriesOf(env_->SettingsFile()),
+             (QStringList{"[Font]", "Color=255", "Name=DejaVu Serif", "Size=14"}));
+    // The store follows the file only at its next load.
+    QCOMPARE(Settings.FontName, QString());
+
+    frame_->LoadSettings();
+    TEditForm* next = NewWindow();
+    QCOMPARE(next->Memo1->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(next->Memo1->font().pointSize(), 14);
+    QVERIFY(!next->Memo1->font().bold());
+    QVERIFY(!next->Memo1->font().underline());
+    QCOMPARE(next->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+void TestEditCommands::fontDialogCancelledChangesNothing()
+{
+    TEditForm* editor = NewWindow();
+    const QFont before = editor->Memo1->font();
+    WhenModal<QFontDialog>([](QFontDialog* dialog) {
+        dialog->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+        dialog->reject();
+    });
+    editor->Font1->trigger();
+    QCOMPARE(editor->Memo1->font(), before);
+    QVERIFY(!QFile::exists(env_->SettingsFile()));
+}
+
+void TestEditCommands::printsTheLinesInOrderInTheWindowsFont()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        QSKIP("pdftotext and pdffonts (poppler-utils) are needed to read the printouts");
+    TEditForm* editor = NewWindow("start:\tmov ax, 4C00h\n\tint 21h\n\nend start\n");
+    editor->Memo1->setFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+    PrintThroughDialog(editor, Work("out.pdf"));
+
+    const QList<QStringList> pages = PagesOf(Work("out.pdf"));
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().size(), 3);
+    QVERIFY(pages.first()[0].startsWith("start:"));
+    QVERIFY(pages.first()[0].endsWith("mov ax, 4C00h"));
+    QCOMPARE(pages.first()[1], QStringLiteral("int 21h"));
+    QCOMPARE(pages.first()[2], QStringLiteral("end start"));
+    QVERIFY(Run(QStringLiteral("pdffonts"), {Work("out.pdf")}).contains("DejaVuSerif"));
+}
+
+void TestEditCommands::printBreaksPagesWhereLinesNoLongerFit()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printouts");
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("Line %1").arg(i, 3, 10, QLatin1Char('0'));
+    TEditForm* editor = NewWindow(lines.join('\n'));
+    PrintThroughDialog(editor, Work("long.pdf"));
+    const QList<QStringList> pages = PagesOf(Work("long.pdf"));
+    QVERIFY(pages.size() >= 2);
+    QCOMPARE(LinesOf(pages), lines);
+    const qsizetype perPage = pages.first().size();
+    for (qsizetype i = 0; i + 1 < pages.size(); ++i)
+        QCOMPARE(pages[i].size(), perPage);
+
+    // A page full to its last line, then a final line break: the empty line after it is not
+    // printed, so no second page begins.
+    editor->Memo1->setPlainText(lines.mid(0, perPage).join('\n') + '\n');
+    PrintThroughDialog(editor, Work("full.pdf"));
+    QCOMPARE(PagesOf(Work("full.pdf")), QList<QStringList>{lines.mid(0, perPage)});
+}
+
+void TestEditCommands::printsWrappedLinesAsShown()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printouts");
+    const QString text = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu");
+    TEditForm* editor = NewWindow(text);
+    editor->resize(260, 300);
+    PrintThroughDialog(editor, Work("unwrapped.pdf"));
+    QCOMPARE(LinesOf(PagesOf(Work("unwrapped.pdf"))), QStringList{text});
+
+    editor->WordWrap1->trigger();
+    const QStringList shown = ShownLines(editor->Memo1);
+    QVERIFY(shown.size() >= 3);
+    PrintThroughDialog(editor, Work("wrapped.pdf"));
+    QCOMPARE(LinesOf(PagesOf(Work("wrapped.pdf"))), shown);
+    QCOMPARE(Trimmed(DisplayedLines(editor->Memo1)), shown);
+}
+
+void TestEditCommands::printsAnEmptyJobForAnEmptyText()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printouts");
+    TEditForm* editor = NewWindow();
+    PrintThroughDialog(editor, Work("empty.pdf"));
+    QVERIFY(QFile::exists(Work("empty.pdf")));
+    const QList<QStringList> pages = PagesOf(Work("empty.pdf"));
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages.first().isEmpty());
+}
+
+void TestEditCommands::printCancelledPrintsNothing()
+{
+    TEditForm* editor = NewWindow("nop");
+    Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Printer()->setOutputFileName(Work("cancelled.pdf"));
+    WhenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    editor->Print1->trigger();
+    QVERIFY(!QFile::exists(Work("cancelled.pdf")));
+}
+
+void TestEditCommands::printerFailureShowsTheErrorBox()
+{
+    TEditForm* editor = NewWindow("nop");
+    Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Printer()->setOutputFileName(Work("no such folder/out.pdf"));
+    // The dialog itself would refuse the file: the printer fails only once the dialog is done.
+    WhenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->QDialog::done(QDialog::Accepted); });
+    QString message;
+    CatchErrorBox(&message);
+    editor->Print1->trigger();
+    QVERIFY2(message.startsWith("Cannot open the printer"), qPrintable(message));
+    QCOMPARE(frame_->MDIChildCount(), 1);
+}
+
+void TestEditCommands::printSetupHoldsForLaterPrinting()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is needed to read the printouts");
+    TEditForm* editor = NewWindow("nop");
+    Printer()->setPageOrientation(QPageLayout::Portrait);
+    WhenModal<QPageSetupDialog>([](QPageSetupDialog* dialog) {
+        dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+        dialog->accept();
+    });
+    editor->PrintSetup1->trigger();
+
+    // Another window prints on the printer as set up.
+    TEditForm* other = NewWindow("nop");
+    PrintThroughDialog(other, Work("landscape.pdf"));
+    Printer()->setPageOrientation(QPageLayout::Portrait);
+    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {Work("landscape.pdf")}));
+    const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
+}
+
+void TestEditCommands::topicSearch_data()
+{
+    QTest::addColumn<EditItem>("item");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("helpFile");
+    QTest::addColumn<QString>("topic");
+    // On the text "\tMOV ax, bx".
+    QTest::newRow("Asm, MOV selected") << &TEditForm::AsmTopicSearch1 << 1 << 4 << "asm.html" << "mov";
+    QTest::newRow("X86, MOV selected") << &TEditForm::X86TopicSearch1 << 1 << 4 << "x86.html" << "mov";
+    QTest::newRow("X86, nothing selected: the contents") << &TEditForm::X86TopicSearch1 << 2 << 2 << "x86.html" << "";
+}
+
+void TestEditCommands::topicSearch()
+{
+    QFETCH(EditItem, item);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, helpFile);
+    QFETCH(QString, topic);
+    WriteFile(Work("asm.html"), HelpPage);
+    WriteFile(Work("x86.html"), HelpPage);
+    TEditForm* editor = NewWindow("\tMOV ax, bx");
+    Settings.AsmHelpFile = Work("asm.html");
+    Settings.X86HelpFile = Work("x86.html");
+    Select(editor->Memo1, start, end);
+
+    (editor->*item)->trigger();
+
+    QCOMPARE(Application::HelpFile(), Work(helpFile));
+    THelpViewer* viewer = HelpViewer();
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->CurrentFile(), Work(helpFile));
+    QCOMPARE(viewer->CurrentTopic(), topic);
+    QVERIFY(!viewer->Message->isVisible());
+    viewer->hide();
+}
+
+void TestEditCommands::topicSearchWithoutHelpFileDoesNothing()
+{
+    HelpViewer()->hide();
+    Application::SetHelpFile(QStringLiteral("earlier.hlp"));
+    TEditForm* editor = NewWindow("MOV");
+    Settings.X86HelpFile = QStringLiteral("x86.html");
+    editor->SelectAll1->trigger();
+    editor->AsmTopicSearch1->trigger();
+    QCOMPARE(Application::HelpFile(), QStringLiteral("earlier.hlp"));
+    QVERIFY(!HelpViewer()->isVisible());
+}
+
+QTEST_MAIN(TestEditCommands)
+#include "tst_editcommands.moc"
