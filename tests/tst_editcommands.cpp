@@ -664,6 +664,11 @@ void TestEditCommands::printBreaksPagesWhereLinesNoLongerFit()
     editor->Memo1->setPlainText(lines.mid(0, perPage).join('\n') + '\n');
     PrintThroughDialog(editor, Work("full.pdf"));
     QCOMPARE(PagesOf(Work("full.pdf")), QList<QStringList>{lines.mid(0, perPage)});
+
+    // A form feed in the text begins a new page.
+    editor->Memo1->setPlainText("first\fsecond\nthird");
+    PrintThroughDialog(editor, Work("formfeed.pdf"));
+    QCOMPARE(PagesOf(Work("formfeed.pdf")), (QList<QStringList>{{"first"}, {"second", "third"}}));
 }
 
 void TestEditCommands::printsWrappedLinesAsShown()
