@@ -37,28 +37,12 @@ Q_DECLARE_METATYPE(QList<EditItem>)
 
 namespace {
 
-QByteArray Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished();
-    return process.readAllStandardOutput();
-}
-
-// The printout's text, one entry per page, each line trimmed, empty lines left out.
+// The printout's text, one entry per page, empty lines left out.
 QList<QStringList> PagesOf(const QString& pdf)
 {
-    const QString text = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
-    QList<QStringList> pages;
-    for (const QString& page : text.split(QLatin1Char('\f'))) {
-        QStringList lines;
-        for (const QString& line : page.split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty())
-                lines << line.trimmed();
-        }
-        pages.append(lines);
-    }
-    pages.removeLast(); // after the last form feed
+    QList<QStringList> pages = PdfPages(pdf);
+    for (QStringList& page : pages)
+        page.removeAll(QString());
     return pages;
 }
 
@@ -640,7 +624,7 @@ void TestEditCommands::printsTheLinesInOrderInTheWindowsFont()
     QVERIFY(pages.first()[0].endsWith("mov ax, 4C00h"));
     QCOMPARE(pages.first()[1], QStringLiteral("int 21h"));
     QCOMPARE(pages.first()[2], QStringLiteral("end start"));
-    QVERIFY(Run(QStringLiteral("pdffonts"), {Work("out.pdf")}).contains("DejaVuSerif"));
+    QVERIFY(RunProgram(QStringLiteral("pdffonts"), {Work("out.pdf")}).contains("DejaVuSerif"));
 }
 
 void TestEditCommands::printBreaksPagesWhereLinesNoLongerFit()
@@ -741,7 +725,7 @@ void TestEditCommands::printSetupHoldsForLaterPrinting()
     TEditForm* other = NewWindow("nop");
     PrintThroughDialog(other, Work("landscape.pdf"));
     Printer()->setPageOrientation(QPageLayout::Portrait);
-    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {Work("landscape.pdf")}));
+    const QString info = QString::fromUtf8(RunProgram(QStringLiteral("pdfinfo"), {Work("landscape.pdf")}));
     const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(info);
     QVERIFY2(size.hasMatch(), qPrintable(info));
     QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());

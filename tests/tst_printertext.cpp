@@ -21,36 +21,11 @@ struct TWord {
     QString text;
 };
 
-QByteArray Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished();
-    return process.readAllStandardOutput();
-}
-
-// The printout's text with its layout kept, one entry per page, trailing blanks dropped.
-QList<QStringList> PagesOf(const QString& pdf)
-{
-    const QString text = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
-    QList<QStringList> pages;
-    for (const QString& page : text.split(QLatin1Char('\f'))) {
-        QStringList lines = page.split(QLatin1Char('\n'));
-        for (QString& line : lines)
-            line = line.trimmed();
-        while (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        pages.append(lines);
-    }
-    pages.removeLast(); // after the last form feed
-    return pages;
-}
-
 QList<TWord> WordsOf(const QString& pdf)
 {
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re"));
-    const QString html = QString::fromUtf8(Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const QString html = QString::fromUtf8(RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     QList<TWord> words;
     int page = -1;
     for (const QString& line : html.split(QLatin1Char('\n'))) {
@@ -68,7 +43,7 @@ QList<TWord> WordsOf(const QString& pdf)
 int PageCountOf(const QString& pdf)
 {
     static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    return pages.match(QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf}))).captured(1).toInt();
+    return pages.match(QString::fromUtf8(RunProgram(QStringLiteral("pdfinfo"), {pdf}))).captured(1).toInt();
 }
 
 QStringList Numbered(int count)
@@ -216,7 +191,7 @@ void TestPrinterText::linesGoDownFromTopLeft()
 {
     Print({QStringLiteral("first"), QString(), QStringLiteral("third line")});
 
-    QCOMPARE(PagesOf(pdf_), QList<QStringList>({{"first", "", "third line"}}));
+    QCOMPARE(PdfPages(pdf_), QList<QStringList>({{"first", "", "third line"}}));
     const QList<TWord> words = WordsOf(pdf_);
     QCOMPARE(words.size(), 3);
     const qreal lineHeight = Points(Metrics().lineSpacing());
@@ -249,7 +224,7 @@ void TestPrinterText::pageBreaksWhenLinesNoLongerFit()
     Print(lines);
 
     QCOMPARE(PageCountOf(pdf_), pages);
-    const QList<QStringList> printed = PagesOf(pdf_);
+    const QList<QStringList> printed = PdfPages(pdf_);
     QCOMPARE(printed.size(), pages);
     for (int page = 0; page < pages; ++page)
         QCOMPARE(printed[page], lines.mid(page * rows, rows));
@@ -337,7 +312,7 @@ void TestPrinterText::formFeedBeginsNewPage()
     Print({QStringLiteral("one"), QStringLiteral("two\fthree"), QStringLiteral("four")});
 
     QCOMPARE(PageCountOf(pdf_), 2);
-    QCOMPARE(PagesOf(pdf_), QList<QStringList>({{"one", "two"}, {"three", "four"}}));
+    QCOMPARE(PdfPages(pdf_), QList<QStringList>({{"one", "two"}, {"three", "four"}}));
     const QList<TWord> words = WordsOf(pdf_);
     QCOMPARE(words[2].text, QStringLiteral("three"));
     QCOMPARE(words[2].page, 1);
@@ -358,7 +333,7 @@ void TestPrinterText::destructorEndsJob()
         TPrinterText device(printer_.get(), font_);
         device.WriteLine(QStringLiteral("unclosed"));
     }
-    QCOMPARE(PagesOf(pdf_), QList<QStringList>({{"unclosed"}}));
+    QCOMPARE(PdfPages(pdf_), QList<QStringList>({{"unclosed"}}));
 }
 
 void TestPrinterText::pixelSizedFontPrintsAtScreenSize()
@@ -386,7 +361,7 @@ void TestPrinterText::textInFontColour()
     Print({QString(40, QChar(0x2588))}, font_, Qt::red);
 
     const QString png = env_->Work(QStringLiteral("page"));
-    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"),
+    RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"),
                                      QStringLiteral("-singlefile"), pdf_, png});
     const QImage image(png + QStringLiteral(".png"));
     QVERIFY(!image.isNull());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -52,6 +53,12 @@ void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000)
 
 // Answers the next error box with OK and stores its text in *message.
 void CatchErrorBox(QString* message);
+
+// What a program prints on its standard output.
+QByteArray RunProgram(const QString& program, const QStringList& arguments);
+// A printout's text as pdftotext lays it out: the lines of each page, each trimmed, without the
+// empty lines at the end of a page.
+QList<QStringList> PdfPages(const QString& pdf);
 
 // Writes a file whole; returns false on failure.
 bool WriteFile(const QString& path, const QByteArray& data);
