@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
+#include "FontDialog.h"
 #include "HelpEngine.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -85,8 +85,7 @@ TEditForm::TEditForm(TFrameForm* Owner)
     CreateMainMenu();
     CreatePopUpMenu();
     CreateSaveFileDialog();
-    FontDialog1 = new QFontDialog(this);
-    FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+    FontDialog1 = new TFontDialog(this);
     ConnectHandlers();
     if (Owner)
         Owner->MDIArea->addSubWindow(this);
@@ -102,9 +101,7 @@ void TEditForm::CreateMemo()
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     // Memo1 carries the window's font and text colour.
     Memo1->setFont(DesignFont());
-    QPalette colors = Memo1->palette();
-    colors.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(colors);
+    SetTextColor(Qt::black);
     Memo1->installEventFilter(this);
     setWidget(Memo1);
 }
@@ -207,9 +204,19 @@ void TEditForm::ApplyStoredFont()
     if (Settings.FontSize > 0)
         font.setPointSize(Settings.FontSize);
     Memo1->setFont(font);
+    SetTextColor(ColorOf(Settings.FontColor));
+}
+
+void TEditForm::SetTextColor(const QColor& color)
+{
     QPalette colors = Memo1->palette();
-    colors.setColor(QPalette::Text, ColorOf(Settings.FontColor));
+    colors.setColor(QPalette::Text, color);
     Memo1->setPalette(colors);
+}
+
+QColor TEditForm::TextColor() const
+{
+    return Memo1->palette().color(QPalette::Text);
 }
 
 void TEditForm::Open(const QString& FileName)
@@ -471,9 +478,11 @@ void TEditForm::SetWordWrap()
 void TEditForm::SetFont()
 {
     FontDialog1->setCurrentFont(Memo1->font());
+    FontDialog1->SetCurrentColor(TextColor());
     if (FontDialog1->exec() != QDialog::Accepted)
         return;
     Memo1->setFont(FontDialog1->selectedFont());
+    SetTextColor(FontDialog1->SelectedColor());
     SaveFontSettings();
 }
 
@@ -483,7 +492,7 @@ void TEditForm::SaveFontSettings()
     // The design font is sized in pixels.
     const int pointSize = font.pointSize() > 0 ? font.pointSize() : qRound(QFontInfo(font).pointSizeF());
     TIniFile file;
-    Write(file, SettingKeys::FontColor, ColorValue(Memo1->palette().color(QPalette::Text)));
+    Write(file, SettingKeys::FontColor, ColorValue(TextColor()));
     Write(file, SettingKeys::FontName, font.family());
     Write(file, SettingKeys::FontSize, pointSize);
 }
@@ -493,7 +502,7 @@ void TEditForm::Print1Click()
     Renew(PrintDialog1, this);
     if (PrintDialog1->exec() != QDialog::Accepted)
         return;
-    TPrinterText device(Printer(), Memo1->font(), Memo1->palette().color(QPalette::Text));
+    TPrinterText device(Printer(), Memo1->font(), TextColor());
     for (const QString& line : DisplayedLines(Memo1))
         device.WriteLine(line);
     device.Close();

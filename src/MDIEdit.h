@@ -7,7 +7,7 @@
 
 class QAction;
 class QFileDialog;
-class QFontDialog;
+class TFontDialog;
 class QKeyEvent;
 class QMenu;
 class QPageSetupDialog;
@@ -74,7 +74,7 @@ public:
     QAction* X86TopicSearch1 = nullptr;
 
     QFileDialog* SaveFileDialog = nullptr;
-    QFontDialog* FontDialog1 = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
     // Made afresh for each use, on the program's printer; null until first used.
     QPrintDialog* PrintDialog1 = nullptr;
     QPageSetupDialog* PrinterSetupDialog1 = nullptr;
@@ -112,6 +112,9 @@ protected:
 
 private:
     void CreateMemo();
+    // The text colour, carried by Memo1's palette.
+    void SetTextColor(const QColor& color);
+    QColor TextColor() const;
     void CreateMainMenu();
     void CreatePopUpMenu();
     void CreateSaveFileDialog();

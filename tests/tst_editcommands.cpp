@@ -1,4 +1,5 @@
 #include "EditCommands.h"
+#include "FontDialog.h"
 #include "HelpViewer.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -566,15 +568,20 @@ void TestEditCommands::fontChosenIsShownAndPartlyStored()
     chosen.setBold(true);
     chosen.setUnderline(true);
     QFont shownAtStart;
-    WhenModal<QFontDialog>([&](QFontDialog* dialog) {
+    QColor colorAtStart;
+    WhenModal<TFontDialog>([&](TFontDialog* dialog) {
         shownAtStart = dialog->currentFont();
+        colorAtStart = dialog->SelectedColor();
         dialog->setCurrentFont(chosen);
+        dialog->ColorBox->setCurrentIndex(dialog->ColorBox->findText(QStringLiteral("Navy")));
         dialog->accept();
     });
     editor->Font1->trigger();
 
     QCOMPARE(shownAtStart.family(), QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(shownAtStart.pointSize(), 10);
+    QCOMPARE(colorAtStart, QColor(Qt::red));
+    QCOMPARE(editor->Memo1->palette().color(QPalette::Text), QColor(0, 0, 128));
     const QFont shown = editor->Memo1->font();
     QCOMPARE(shown.family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(shown.pointSize(), 14);
@@ -582,7 +589,7 @@ void TestEditCommands::fontChosenIsShownAndPartlyStored()
     QVERIFY(shown.underline());
     QCOMPARE(other->Memo1->font(), otherFont);
     QCOMPARE(EntriesOf(env_->SettingsFile()),
-             (QStringList{"[Font]", "Color=255", "Name=DejaVu Serif", "Size=14"}));
+             (QStringList{"[Font]", "Color=8388608", "Name=DejaVu Serif", "Size=14"}));
     // The store follows the file only at its next load.
     QCOMPARE(Settings.FontName, QString());
 
@@ -592,7 +599,7 @@ void TestEditCommands::fontChosenIsShownAndPartlyStored()
     QCOMPARE(next->Memo1->font().pointSize(), 14);
     QVERIFY(!next->Memo1->font().bold());
     QVERIFY(!next->Memo1->font().underline());
-    QCOMPARE(next->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(next->Memo1->palette().color(QPalette::Text), QColor(0, 0, 128));
 }
 
 void TestEditCommands::fontDialogCancelledChangesNothing()
