@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "ClassicColors.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
@@ -7,13 +9,12 @@
 
 namespace {
 
-// The sixteen colours of the classic palette, to which every picture is reduced.
 QList<QRgb> SixteenColours()
 {
-    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    QList<QRgb> colours;
+    for (const TNamedColor& colour : ClassicColors)
+        colours.append(colour.Rgb | 0xFF000000);
+    return colours;
 }
 
 void DrawSphere(QPainter& painter, const QRectF& bounds)

@@ -1,5 +1,7 @@
 #include "FontDialog.h"
 
+#include "ClassicColors.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,19 +10,6 @@
 #include <QLayout>
 
 namespace {
-
-struct TNamedColor {
-    const char* Name;
-    QRgb Rgb;
-};
-
-// The sixteen colours of the classic palette, as the font dialog offers them.
-constexpr TNamedColor NamedColors[] = {
-    {"Black", 0x000000},  {"Maroon", 0x800000}, {"Green", 0x008000}, {"Olive", 0x808000},
-    {"Navy", 0x000080},   {"Purple", 0x800080}, {"Teal", 0x008080},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},    {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF}, {"White", 0xFFFFFF},
-};
 
 // The group of the dialog that holds strike-out and underline.
 QGroupBox* EffectsGroup(QFontDialog* dialog)
@@ -38,7 +27,7 @@ TFontDialog::TFontDialog(QWidget* parent) : QFontDialog(parent)
 {
     setOption(QFontDialog::DontUseNativeDialog);
     ColorBox = new QComboBox(this);
-    for (const TNamedColor& color : NamedColors) {
+    for (const TNamedColor& color : ClassicColors) {
         QPixmap swatch(12, 12);
         swatch.fill(QColor(color.Rgb));
         ColorBox->addItem(QIcon(swatch), QString::fromLatin1(color.Name), QColor(color.Rgb));
