@@ -35,6 +35,7 @@ private slots:
     void windowMenuListsAndActivatesEditors();
     void tiling_data();
     void tiling();
+    void cascadeAndArrangeIcons();
 
 private:
     std::unique_ptr<IsolatedEnvironment> env_;
@@ -346,6 +347,31 @@ void TestFrame::tiling()
         QCOMPARE(first.width(), client.width());
         QVERIFY(first.top() != second.top());
     }
+}
+
+void TestFrame::cascadeAndArrangeIcons()
+{
+    CreateFrame();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    for (int i = 0; i < 3; ++i)
+        frame_->MDIArea->addSubWindow(new QWidget)->show();
+    const QList<QMdiSubWindow*> windows = frame_->MDIArea->subWindowList();
+
+    frame_->Cascade1->trigger();
+    QVERIFY(windows[1]->x() > windows[0]->x() && windows[1]->y() > windows[0]->y());
+    QVERIFY(windows[2]->x() > windows[1]->x() && windows[2]->y() > windows[1]->y());
+
+    windows[0]->showMinimized();
+    windows[2]->showMinimized();
+    windows[0]->move(100, 20);
+    windows[2]->move(30, 60);
+    frame_->ArrangeIcons1->trigger();
+    const int bottom = frame_->MDIArea->viewport()->rect().bottom() + 1;
+    QCOMPARE(windows[0]->geometry().bottom() + 1, bottom);
+    QCOMPARE(windows[2]->geometry().bottom() + 1, bottom);
+    QVERIFY(!windows[0]->geometry().intersects(windows[2]->geometry()));
+    QVERIFY(!windows[1]->isMinimized());
 }
 
 QTEST_MAIN(TestFrame)
