@@ -22,6 +22,7 @@ private slots:
     void tickFollowsProducts();
     void noWindowLooksInCurrentFolder();
     void clockClickTicksAtOnce();
+    void idleTickChangesNothingButTheClock();
     void tickWritesMovedPlacement();
     void unMakeDeletesChosenProducts_data();
     void unMakeDeletesChosenProducts();
@@ -177,6 +178,43 @@ void TestBuildLights::clockClickTicksAtOnce()
     QTest::mouseClick(frame_->Label1, Qt::LeftButton);
     QVERIFY(!frame_->RunButton->isEnabled());
     QVERIFY(!IsLit(frame_->LiteExe));
+}
+
+// Counts the changes that make a control repaint.
+class TChangeCounter : public QObject {
+public:
+    int Changes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::PaletteChange || type == QEvent::EnabledChange)
+            ++Changes;
+        return false;
+    }
+};
+
+void TestBuildLights::idleTickChangesNothingButTheClock()
+{
+    QVERIFY(WriteFile(env_->Work(QStringLiteral("hello.obj")), "x"));
+    OpenWindow(env_->Work(QStringLiteral("hello.asm")));
+    frame_->Label1Click();
+    TChangeCounter counter;
+    const QList<QWidget*> controls = {frame_->AsmButton, frame_->MakeButton, frame_->LinkButton,
+                                      frame_->RunButton, frame_->ListButton, frame_->MapButton,
+                                      frame_->LiteObj,   frame_->LiteExe,    frame_->LiteLst,
+                                      frame_->LiteXRF,   frame_->LiteMap,    frame_->LiteMake};
+    for (QWidget* control : controls)
+        control->installEventFilter(&counter);
+    const QString file = frame_->Label2->text();
+    frame_->Label1Click();
+    QCOMPARE(counter.Changes, 0);
+    QCOMPARE(frame_->Label2->text(), file);
+
+    QFile::remove(env_->Work(QStringLiteral("hello.obj")));
+    frame_->Label1Click();
+    QCOMPARE(counter.Changes, 2); // the Link button and the Obj light
 }
 
 void TestBuildLights::tickWritesMovedPlacement()
