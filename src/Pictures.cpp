@@ -19,11 +19,14 @@ QList<QRgb> SixteenColours()
 
 void DrawSphere(QPainter& painter, const QRectF& bounds)
 {
-    QRadialGradient shade(bounds.center() - QPointF(bounds.width() / 5, bounds.height() / 5), bounds.width() * 0.6);
+    const QPointF centre = bounds.center();
+    const qreal radius = bounds.width() / 2;
+    // Lit from the upper left: a white highlight, red, and dark red at the rim.
+    QRadialGradient shade(centre, radius, centre - QPointF(radius * 0.4, radius * 0.4));
     shade.setColorAt(0.0, QColor(255, 255, 255));
-    shade.setColorAt(0.15, QColor(255, 0, 0));
-    shade.setColorAt(0.8, QColor(128, 0, 0));
-    shade.setColorAt(1.0, QColor(0, 0, 0));
+    shade.setColorAt(0.12, QColor(255, 0, 0));
+    shade.setColorAt(0.7, QColor(160, 0, 0));
+    shade.setColorAt(1.0, QColor(60, 0, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(shade);
     painter.drawEllipse(bounds);
