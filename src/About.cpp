@@ -1,23 +1,15 @@
 #include "About.h"
 
+#include "FormLook.h"
 #include "Pictures.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 TAboutBox* AboutBox = nullptr;
 
 namespace {
-
-QFont BoldFont(const QString& face, int pixels)
-{
-    QFont font(face);
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
 
 // A centred line of text on the panel.
 QLabel* NewLine(const QString& text, int top, QWidget* panel)
@@ -31,12 +23,11 @@ QLabel* NewLine(const QString& text, int top, QWidget* panel)
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, FixedDialogFlags)
 {
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(370, 393);
-    setFont(BoldFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -54,7 +45,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Summary->setWordWrap(true);
 
     Label1 = new QLabel(QStringLiteral("Build it. Run it."), Panel1);
-    Label1->setFont(BoldFont(QStringLiteral("Arial"), 20));
+    Label1->setFont(PixelFont(QStringLiteral("Arial"), 20, true));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(2, 279, 341, 24);
 
@@ -64,5 +55,5 @@ TAboutBox::TAboutBox(QWidget* parent)
     OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    move(screen()->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }

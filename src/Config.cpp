@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include "Errors.h"
+#include "FormLook.h"
 #include "SettingKeys.h"
 
 #include <QCheckBox>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <variant>
@@ -109,15 +109,11 @@ QGroupBox* NewCommandBox(const QString& title, int top, int height, QWidget* par
 } // namespace
 
 TConfigureForm::TConfigureForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, FixedDialogFlags)
 {
     setWindowTitle(QStringLiteral("Norvel Configure"));
     setFixedSize(297, 515);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(true);
-    setFont(font);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
 
     // Created in tab order, each parent before its children; the bevel first so it lies beneath.
     Bevel1 = Place(new QFrame(this), 8, 8, 273, 435);
@@ -130,7 +126,7 @@ TConfigureForm::TConfigureForm(QWidget* parent)
     CreateHelpBox();
 
     OKBtn->setFocus();
-    move(screen()->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void TConfigureForm::CreateButtons()

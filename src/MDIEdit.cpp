@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "FontDialog.h"
+#include "FormLook.h"
 #include "HelpEngine.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
@@ -33,8 +34,6 @@ namespace {
 
 const QString Untitled = QStringLiteral("Untitled");
 const QString ModifiedSuffix = QStringLiteral(" - modified");
-const QString FileFilter = QStringLiteral(
-    "Asm Files (*.asm);;Make Files (*.mak);;List Files (*.lst);;Map Files (*.map);;All Files (*)");
 
 // The window's design font: the desktop's fixed-pitch face at 17 pixels.
 QFont DesignFont()
@@ -158,7 +157,7 @@ void TEditForm::CreateSaveFileDialog()
     SaveFileDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     SaveFileDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveFileDialog->setFileMode(QFileDialog::AnyFile);
-    SaveFileDialog->setNameFilter(FileFilter);
+    SaveFileDialog->setNameFilter(SourceFileFilter());
 }
 
 void TEditForm::ConnectHandlers()

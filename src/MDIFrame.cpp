@@ -9,6 +9,7 @@
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
+#include "FormLook.h"
 #include "Forms.h"
 #include "HelpEngine.h"
 #include "MDIEdit.h"
@@ -34,15 +35,9 @@ TFrameForm* FrameForm = nullptr;
 
 namespace {
 
-const QString FileFilter = QStringLiteral(
-    "Asm Files (*.asm);;Make Files (*.mak);;List Files (*.lst);;Map Files (*.map);;All Files (*)");
-
 QFont PanelFont(bool bold = false)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    font.setBold(bold);
-    return font;
+    return PixelFont(QStringLiteral("Arial"), 13, bold);
 }
 
 QFrame* SunkenPanel(QWidget* parent, QLabel* label)
@@ -98,7 +93,7 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     OpenFileDialog->setOption(QFileDialog::DontUseNativeDialog);
     OpenFileDialog->setFileMode(QFileDialog::AnyFile);
     OpenFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenFileDialog->setNameFilter(FileFilter);
+    OpenFileDialog->setNameFilter(SourceFileFilter());
 
     ConnectHandlers();
     MergeMenus();
