@@ -2,7 +2,6 @@
 
 #include "FileSystem.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 
 ENotTextError::ENotTextError(const QString& fileName)
@@ -42,16 +41,6 @@ QByteArray EncodeEightBit(const QString& text, const QString& fileName)
     return text.toLatin1();
 }
 
-// Writes beside the file and then puts the new file in its place.
-void ReplaceWholeFile(const QString& fileName, const QByteArray& contents)
-{
-    if (FileSystem::IsReadOnly(fileName))
-        throw EFCreateError(fileName);
-    QSaveFile file(FileSystem::FindOnDisk(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        throw EFCreateError(fileName);
-}
-
 } // namespace
 
 TDecodedText Decode(const QByteArray& contents, const QString& fileName)
@@ -83,7 +72,7 @@ TDecodedText Load(const QString& fileName)
 void Write(const QString& fileName, const QByteArray& contents)
 {
     if (FileSystem::FileExists(fileName))
-        ReplaceWholeFile(fileName, contents);
+        FileSystem::ReplaceWholeFile(fileName, contents);
     else
         FileSystem::WriteWholeFile(fileName, contents);
 }

@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <dirent.h>
@@ -275,6 +276,16 @@ void WriteWholeFile(const QString& name, const QByteArray& data)
     FileDescriptor file(::open(QFile::encodeName(found.path).constData(),
                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.Get() < 0 || !WriteAll(file.Get(), data) || !file.Close())
+        throw EFCreateError(name);
+}
+
+void ReplaceWholeFile(const QString& name, const QByteArray& data)
+{
+    if (IsReadOnly(name))
+        throw EFCreateError(name);
+    const QString onDisk = FindOnDisk(name);
+    QSaveFile file(onDisk.isEmpty() ? name : onDisk);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw EFCreateError(name);
 }
 

@@ -38,4 +38,9 @@ QByteArray ReadWholeFile(const QString& name);
 // the file cannot be created, is read-only, or takes less than the whole of Data.
 void WriteWholeFile(const QString& name, const QByteArray& data);
 
+// Writes all of Data beside the file and then puts it in the file's place, keeping the file's
+// mode, so that a failed write leaves the file as it was. Raises EFCreateError with the name
+// when the file is read-only or the new contents cannot be written whole.
+void ReplaceWholeFile(const QString& name, const QByteArray& data);
+
 } // namespace FileSystem

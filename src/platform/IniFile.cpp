@@ -1,10 +1,12 @@
 #include "IniFile.h"
 
+#include "Errors.h"
+#include "FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <utility>
@@ -168,24 +170,6 @@ void SetValue(QList<QByteArray>& lines, const QString& section, const QString& k
         lines.insert(lines.size() - 1, line);
 }
 
-bool IsReadOnlyFile(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
-}
-
-// Writes beside the file and puts the result in its place, so that a failed write leaves
-// the file as it was.
-void SaveAside(const QString& fileName, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(data);
-        file.commit();
-    }
-}
-
 } // namespace
 
 QString SettingsFileName()
@@ -228,7 +212,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     sections_.reset();
-    if (IsReadOnlyFile(fileName_))
+    if (FileSystem::IsReadOnly(fileName_))
         return;
     const std::optional<QByteArray> data = ReadSettingsFile(fileName_);
     if (!data)
@@ -237,7 +221,12 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     singleLine.replace(u'\r', u' ').replace(u'\n', u' ');
     QList<QByteArray> lines = data->split('\n');
     SetValue(lines, section, key, singleLine.toUtf8());
-    SaveAside(fileName_, lines.join('\n'));
+    // A write that cannot be done is lost; the file stays as it was.
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    try {
+        FileSystem::ReplaceWholeFile(fileName_, lines.join('\n'));
+    } catch (const EFCreateError&) {
+    }
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, qint32 value)
