@@ -235,21 +235,25 @@ void TEditForm::Save()
         SaveAs();
         return;
     }
-    // A text the file's encoding cannot hold is refused before anything on disk changes.
-    const QByteArray contents = TextFile::Encode(PlainText(), encoding_, FileName);
+    // The text goes to disk whole, beside the file, before anything there changes: a save that
+    // cannot be written leaves the file and its backup as they were.
+    FileSystem::TReplacement file(FileName);
+    TextFile::WriteEncoded(file, PlainText(), encoding_, FileName);
+    file.Finish();
     MakeBackup(FileName);
-    TextFile::Write(FileName, contents);
+    file.PutInPlace();
     Memo1->document()->setModified(false);
 }
 
-// The previous contents of the file move to its backup name. A file that is its own backup
-// is left in place, and the write replaces it only once the new contents are whole.
+// The previous contents of the file (the file a link names) move to its backup name. A file
+// that is its own backup is left in place; the new contents replace it.
 void TEditForm::MakeBackup(const QString& Name)
 {
-    const QString backupName = FileNames::ChangeFileExt(Name, QStringLiteral(".BAK"));
-    if (!IsItsOwnBackup(Name, backupName)) {
+    const QString target = FileSystem::SaveTarget(Name);
+    const QString backupName = FileNames::ChangeFileExt(target, QStringLiteral(".BAK"));
+    if (!IsItsOwnBackup(target, backupName)) {
         FileSystem::DeleteFile(backupName);
-        FileSystem::RenameFile(Name, backupName);
+        FileSystem::RenameFile(target, backupName);
     }
     setWindowTitle(FileNames::DisplayName(Name));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Errors.h"
+#include "FileSystem.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,18 +28,25 @@ public:
     EEncodingError(const QString& fileName, QChar character, qsizetype line);
 };
 
+// A character that the text area would turn into a line break: the file cannot be held as it is.
+class EUnheldCharacterError : public EPlatformError {
+public:
+    EUnheldCharacterError(const QString& fileName, QChar character, qsizetype line);
+};
+
 namespace TextFile {
 
-// Each CR LF, lone CR and lone LF becomes one line break. Raises ENotTextError.
+// Each CR LF, lone CR and lone LF becomes one line break. Raises ENotTextError, and
+// EUnheldCharacterError for a paragraph or frame separator (U+2029, U+FDD0, U+FDD1).
 TDecodedText Decode(const QByteArray& contents, const QString& fileName);
 // Line breaks become CR LF; nothing is added. Raises EEncodingError.
 QByteArray Encode(const QString& text, TTextEncoding encoding, const QString& fileName);
 
 // Reads and decodes the whole file. Raises EFOpenError or ENotTextError.
 TDecodedText Load(const QString& fileName);
-// Writes Contents as the whole file. A file that still exists is replaced only once the new
-// contents are on disk whole, so its old contents are never lost to a failed write. Raises
-// EFCreateError when the file cannot be created, is read-only, or takes less than all of it.
-void Write(const QString& fileName, const QByteArray& contents);
+// Encodes Text into the replacement as it goes, in one pass over the text. Raises
+// EEncodingError or EFCreateError; the replacement is then left unfinished.
+void WriteEncoded(FileSystem::TReplacement& file, const QString& text, TTextEncoding encoding,
+                  const QString& fileName);
 
 } // namespace TextFile

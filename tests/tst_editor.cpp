@@ -12,12 +12,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QtTest>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using FileMap = QMap<QString, QByteArray>;
 Q_DECLARE_METATYPE(FileMap)
@@ -144,8 +146,15 @@ private slots:
     void fullDiskIsReported();
     void failedWriteKeepsThePreviousContents_data();
     void failedWriteKeepsThePreviousContents();
+    void interruptedSaveLeavesAWholeCopy_data();
+    void interruptedSaveLeavesAWholeCopy();
+    void savedFileKeepsItsMode_data();
+    void savedFileKeepsItsMode();
+    void saveThroughSymbolicLinkSavesItsTarget();
     void saveAsRefusesReadOnlyFile();
     void characterBeyondTheEightBitSetIsRefused();
+    void characterTheTextAreaWouldBreakIsRefused_data();
+    void characterTheTextAreaWouldBreakIsRefused();
     void saveAsMovesTheCurrentFolder();
 
     void lineEndsBecomeCrLf_data();
@@ -700,12 +709,13 @@ void TestEditor::saveThatCannotCreateKeepsTheText()
     QCOMPARE(message, "Cannot create file " + path);
     QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("oldNEW"));
     QVERIFY(editor->Memo1->document()->isModified());
-    QCOMPARE(editor->windowTitle(), path);
+    QCOMPARE(editor->windowTitle(), path + " - modified");
 
     // Yes to the close question runs the save again; its failure keeps the window open.
     MessageBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
     editor->Close1->trigger();
-    QCOMPARE(boxes.Texts, (QStringList{"Save Changes to '" + path + "'?", "Cannot create file " + path}));
+    QCOMPARE(boxes.Texts,
+             (QStringList{"Save Changes to '" + path + " - modified'?", "Cannot create file " + path}));
     QTest::qWait(50);
     QVERIFY(editor);
     QCOMPARE(frame_->MDIChildCount(), 1);
@@ -734,9 +744,12 @@ void TestEditor::failedWriteKeepsThePreviousContents_data()
     QTest::addColumn<FileMap>("before");
     QTest::addColumn<FileMap>("kept");
     QTest::addColumn<QStringList>("listing");
-    QTest::newRow("the backup holds the previous contents")
-        << "hello.asm" << "" << FileMap{{"hello.asm", "old"}} << FileMap{{"hello.BAK", "old"}}
-        << QStringList{"hello.BAK", "hello.asm"};
+    QTest::newRow("no backup yet: none is made")
+        << "hello.asm" << "" << FileMap{{"hello.asm", "old"}} << FileMap{{"hello.asm", "old"}}
+        << QStringList{"hello.asm"};
+    QTest::newRow("file and backup stay as they were")
+        << "hello.asm" << "" << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}}
+        << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}} << QStringList{"hello.BAK", "hello.asm"};
     QTest::newRow("read-only backup: the file keeps its contents")
         << "hello.asm" << "hello.BAK" << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}}
         << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}} << QStringList{"hello.BAK", "hello.asm"};
@@ -761,14 +774,17 @@ void TestEditor::failedWriteKeepsThePreviousContents()
     editor->Memo1->moveCursor(QTextCursor::End);
     editor->Memo1->insertPlainText(QString(100000, 'x'));
 
-    QString message;
-    {
-        FileSizeLimit limit(65536);
-        CatchErrorBox(&message);
-        editor->Save1->trigger();
+    // The user tries again after the first failure; that changes nothing either.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString message;
+        {
+            FileSizeLimit limit(65536);
+            CatchErrorBox(&message);
+            editor->Save1->trigger();
+        }
+        QCOMPARE(message, "Cannot create file " + Work(open));
+        QVERIFY(editor->Memo1->document()->isModified());
     }
-    QCOMPARE(message, "Cannot create file " + Work(open));
-    QVERIFY(editor->Memo1->document()->isModified());
     const FileMap files = FilesIn(env_->WorkDir());
     QCOMPARE(files.keys(), listing);
     for (auto file = kept.cbegin(); file != kept.cend(); ++file)
@@ -874,6 +890,9 @@ void TestEditor::encodingKeptOnSave_data()
     QTest::newRow("CP437 box drawing")
         << QByteArray("\xC9\xCD\xBB\r\n\xBA\xB0\xBA\n\xC8\xCD\xBC\r\n") << QByteArray("\xC9\xCD\xBB\r\n\xBA\xB0\xBA\r\n\xC8\xCD\xBC\r\n");
     QTest::newRow("UTF-8") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n");
+    QTest::newRow("UTF-8: line separator, no-break space, other non-characters, a mark")
+        << QByteArray("\xEF\xBB\xBF" "a\xE2\x80\xA8" "b\xC2\xA0" "c\xEF\xB7\x92\xEF\xBF\xBF\xF0\x9F\x98\x80\r\n")
+        << QByteArray("\xEF\xBB\xBF" "a\xE2\x80\xA8" "b\xC2\xA0" "c\xEF\xB7\x92\xEF\xBF\xBF\xF0\x9F\x98\x80\r\n");
 }
 
 void TestEditor::encodingKeptOnSave()
@@ -1018,6 +1037,123 @@ void TestEditor::workbenchCloseAsksEveryWindowLastActiveFirst()
     QCOMPARE(frame_->MDIChildCount(), 2);
     QCOMPARE(ReadFile(Work("a.asm")), aOnDisk);
     QCOMPARE(ReadFile(Work("b.asm")), QByteArray("b"));
+}
+
+void TestEditor::interruptedSaveLeavesAWholeCopy_data()
+{
+    QTest::addColumn<int>("savesBefore");    // saves the helper has reported before the kill point
+    QTest::addColumn<int>("percentWritten"); // how far the copy beside the file has grown; -1: no wait
+    QTest::newRow("first save, just begun") << 0 << 1;
+    QTest::newRow("first save, halfway") << 0 << 50;
+    QTest::newRow("first save, written whole") << 0 << 100;
+    QTest::newRow("third save, halfway") << 2 << 50;
+    QTest::newRow("right after a save") << 1 << -1;
+}
+
+// A helper process saves a large file again and again, one character more each time, and is
+// killed at a chosen point: some whole version must survive under the file's name or its
+// backup name, and whatever the file's name holds is whole.
+void TestEditor::interruptedSaveLeavesAWholeCopy()
+{
+    QFETCH(int, savesBefore);
+    QFETCH(int, percentWritten);
+    const QString path = Work("big.asm");
+    const QByteArray original = QByteArray("    mov ax, bx ; a line of source\r\n").repeated(250000);
+    QVERIFY(WriteFile(path, original));
+    const auto isWhole = [&original](const QByteArray& contents) {
+        const QByteArray added = contents.mid(original.size());
+        return contents.startsWith(original) && added == QByteArray(added.size(), 'x');
+    };
+    const auto asideSize = [this]() {
+        qint64 size = -1;
+        for (const QFileInfo& file : QDir(env_->WorkDir()).entryInfoList({".big.asm.*"}, QDir::Files | QDir::Hidden))
+            size = std::max(size, file.size());
+        return size;
+    };
+
+    QProcess helper;
+    helper.start(QStringLiteral(SAVE_LOOP_BINARY), {path});
+    QVERIFY(helper.waitForStarted());
+    QByteArray reports;
+    QTRY_VERIFY_WITH_TIMEOUT((reports += helper.readAllStandardOutput()).count("saved") >= savesBefore, 120000);
+    if (percentWritten >= 0)
+        QTRY_VERIFY_WITH_TIMEOUT(asideSize() >= original.size() * percentWritten / 100, 120000);
+    helper.kill();
+    QVERIFY(helper.waitForFinished());
+
+    const QByteArray backup = ReadFile(Work("big.BAK"));
+    if (QFile::exists(path))
+        QVERIFY(isWhole(ReadFile(path)));
+    QVERIFY(isWhole(ReadFile(path)) || isWhole(backup));
+}
+
+void TestEditor::savedFileKeepsItsMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private file") << 0600;
+    QTest::newRow("script") << 0755;
+    QTest::newRow("shared with the group") << 0664;
+    QTest::newRow("group may only read") << 0640;
+}
+
+void TestEditor::savedFileKeepsItsMode()
+{
+    QFETCH(int, mode);
+    const QString path = Work("hello.asm");
+    QVERIFY(WriteFile(path, "old"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    TEditForm* editor = OpenThroughDialog(path);
+    QVERIFY(editor);
+    Type(editor, "NEW");
+    editor->Save1->trigger();
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), mode);
+    QCOMPARE(FilesIn(env_->WorkDir()), (FileMap{{"hello.asm", "oldNEW"}, {"hello.BAK", "old"}}));
+}
+
+// The link stays a link; the file it names takes the text, with its backup beside it.
+void TestEditor::saveThroughSymbolicLinkSavesItsTarget()
+{
+    QDir(env_->WorkDir()).mkdir("real");
+    QVERIFY(WriteFile(Work("real/prog.asm"), "old"));
+    QVERIFY(QFile::link(Work("real/prog.asm"), Work("link.asm")));
+    TEditForm* editor = OpenThroughDialog(Work("link.asm"));
+    QVERIFY(editor);
+    for (const QByteArray typed : {"1", "2"}) {
+        Type(editor, typed);
+        editor->Save1->trigger();
+        QVERIFY(!editor->Memo1->document()->isModified());
+    }
+    QCOMPARE(QFileInfo(Work("link.asm")).symLinkTarget(), Work("real/prog.asm"));
+    QCOMPARE(FilesIn(Work("real")), (FileMap{{"prog.asm", "old12"}, {"prog.BAK", "old1"}}));
+    QVERIFY(!QFileInfo::exists(Work("link.BAK")));
+    QCOMPARE(editor->windowTitle(), Work("link.asm"));
+}
+
+void TestEditor::characterTheTextAreaWouldBreakIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("character");
+    QTest::addColumn<QString>("codePoint");
+    QTest::newRow("paragraph separator") << QByteArray("\xE2\x80\xA9") << "U+2029";
+    QTest::newRow("first non-character of the block") << QByteArray("\xEF\xB7\x90") << "U+FDD0";
+    QTest::newRow("second non-character of the block") << QByteArray("\xEF\xB7\x91") << "U+FDD1";
+}
+
+// These characters would come back as line breaks: the file is refused rather than changed.
+void TestEditor::characterTheTextAreaWouldBreakIsRefused()
+{
+    QFETCH(QByteArray, character);
+    QFETCH(QString, codePoint);
+    const QString path = Work("marks.asm");
+    const QByteArray contents = "one\r\ntwo " + character + " three\r\n";
+    QVERIFY(WriteFile(path, contents));
+    QString message;
+    CatchErrorBox(&message);
+    QVERIFY(!OpenThroughDialog(path));
+    QCOMPARE(message, "Cannot open file " + path + ": line 2 holds the character " + codePoint
+                          + ", which the editor would turn into a line break");
+    QCOMPARE(ReadFile(path), contents);
 }
 
 QTEST_MAIN(TestEditor)

@@ -1,3 +1,4 @@
+#include "FileSystem.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
@@ -123,7 +124,7 @@ void TestTextFile::refusesCharacterTheEightBitSetCannotHold()
         QFAIL("a character beyond the 8-bit set was written");
     } catch (const EEncodingError& error) {
         QCOMPARE(error.Message(), QString::fromUtf8("Cannot save file old.asm: line 2 holds the character "
-                                                    "\"\xE2\x82\xAC\" (U+20ac), which the file's 8-bit "
+                                                    "\"\xE2\x82\xAC\" (U+20AC), which the file's 8-bit "
                                                     "character set cannot hold"));
     }
 }
@@ -132,18 +133,18 @@ void TestTextFile::writeCreatesAndReplaces()
 {
     IsolatedEnvironment env;
     const QString name = env.Work("hello.asm");
-    TextFile::Write(name, "first");
+    FileSystem::ReplaceWholeFile(name, "first");
     QCOMPARE(ReadFile(name), QByteArray("first"));
 
     QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-    TextFile::Write(name, "second");
+    FileSystem::ReplaceWholeFile(name, "second");
     QCOMPARE(ReadFile(name), QByteArray("second"));
     QCOMPARE(QFile::permissions(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser
                                            | QFile::WriteUser);
     QCOMPARE(QDir(env.WorkDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"hello.asm"});
 
     // A name that differs only in case writes the file that is there.
-    TextFile::Write(env.Work("HELLO.ASM"), "third");
+    FileSystem::ReplaceWholeFile(env.Work("HELLO.ASM"), "third");
     QCOMPARE(ReadFile(name), QByteArray("third"));
     QCOMPARE(QDir(env.WorkDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"hello.asm"});
 }
@@ -165,7 +166,7 @@ void TestTextFile::writeReportsWhatItCannotStore()
     QVERIFY(WriteFile(env.Work("readonly.asm"), "kept"));
     QFile::setPermissions(env.Work("readonly.asm"), QFile::ReadOwner);
     try {
-        TextFile::Write(name, QByteArray(100000, 'x'));
+        FileSystem::ReplaceWholeFile(name, QByteArray(100000, 'x'));
         QFAIL("the failed write was not reported");
     } catch (const EFCreateError& error) {
         QCOMPARE(error.Message(), "Cannot create file " + name);

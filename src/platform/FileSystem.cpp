@@ -3,9 +3,10 @@
 #include "Errors.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -172,11 +173,11 @@ bool ReadAll(int fd, QByteArray* data)
     }
 }
 
-bool WriteAll(int fd, const QByteArray& data)
+bool WriteAll(int fd, const char* data, qsizetype size)
 {
     qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t count = ::write(fd, data.constData() + written, size_t(data.size() - written));
+    while (written < size) {
+        const ssize_t count = ::write(fd, data + written, size_t(size - written));
         if (count > 0)
             written += count;
         else if (count == 0 || errno != EINTR)
@@ -275,18 +276,86 @@ void WriteWholeFile(const QString& name, const QByteArray& data)
         throw EFCreateError(name);
     FileDescriptor file(::open(QFile::encodeName(found.path).constData(),
                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0 || !WriteAll(file.Get(), data) || !file.Close())
+    if (file.Get() < 0 || !WriteAll(file.Get(), data.constData(), data.size()) || !file.Close())
         throw EFCreateError(name);
+}
+
+QString SaveTarget(const QString& name)
+{
+    const Found found = LookUp(name);
+    if (!found.exists)
+        return found.path;
+    char* resolved = ::realpath(QFile::encodeName(found.path).constData(), nullptr);
+    const QString target = resolved ? QFile::decodeName(resolved) : found.path;
+    std::free(resolved);
+    return target;
+}
+
+TReplacement::TReplacement(const QString& name) : name_(name), target_(SaveTarget(name))
+{
+    struct stat previous {};
+    const bool exists = !target_.isEmpty() && Status(target_, &previous);
+    if (target_.isEmpty() || (exists && (!S_ISREG(previous.st_mode) || ModeIsReadOnly(previous))))
+        throw EFCreateError(name_);
+    const qsizetype slash = target_.lastIndexOf(QLatin1Char('/'));
+    const QString prefix = target_.left(slash + 1) + QLatin1Char('.') + target_.mid(slash + 1) + QLatin1Char('.');
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+        aside_ = QFile::encodeName(prefix + QString::number(QRandomGenerator::global()->generate(), 36));
+        fd_ = ::open(aside_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0)
+        throw EFCreateError(name_);
+    if (exists) {
+        // Another owner's file stays theirs where the system lets it; the mode is kept exactly.
+        [[maybe_unused]] const int ignored = ::fchown(fd_, previous.st_uid, previous.st_gid);
+        if (::fchmod(fd_, previous.st_mode & 07777) != 0)
+            throw EFCreateError(name_);
+    }
+}
+
+TReplacement::~TReplacement()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!aside_.isEmpty())
+        ::unlink(aside_.constData());
+}
+
+void TReplacement::Write(const char* data, qsizetype size)
+{
+    if (fd_ < 0 || !WriteAll(fd_, data, size))
+        throw EFCreateError(name_);
+}
+
+void TReplacement::Finish()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+        throw EFCreateError(name_);
+}
+
+void TReplacement::PutInPlace()
+{
+    if (fd_ >= 0 || aside_.isEmpty() || ::rename(aside_.constData(), QFile::encodeName(target_).constData()) != 0)
+        throw EFCreateError(name_);
+    aside_.clear();
+    // The rename itself is made durable, so that a crash cannot bring the old name back.
+    const qsizetype slash = target_.lastIndexOf(QLatin1Char('/'));
+    const QString folderName = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : target_.left(slash);
+    FileDescriptor folder(::open(QFile::encodeName(folderName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0)
+        ::fsync(folder.Get());
 }
 
 void ReplaceWholeFile(const QString& name, const QByteArray& data)
 {
-    if (IsReadOnly(name))
-        throw EFCreateError(name);
-    const QString onDisk = FindOnDisk(name);
-    QSaveFile file(onDisk.isEmpty() ? name : onDisk);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EFCreateError(name);
+    TReplacement replacement(name);
+    replacement.Write(data.constData(), data.size());
+    replacement.Finish();
+    replacement.PutInPlace();
 }
 
 } // namespace FileSystem
