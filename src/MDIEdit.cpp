@@ -13,6 +13,7 @@
 #include "Printers.h"
 #include "SettingKeys.h"
 #include "SettingsStore.h"
+#include "TextArea.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,7 +93,7 @@ TEditForm::TEditForm(TFrameForm* Owner)
 
 void TEditForm::CreateMemo()
 {
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TTextArea(this);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBlock>
+#include <QMimeData>
 #include <QtTest>
 
 #include <memory>
@@ -131,6 +132,8 @@ private slots:
     void editItemsFollowSelectionAndClipboard_data();
     void editItemsFollowSelectionAndClipboard();
     void shortcutsActOnlyWhileTheirItemIsEnabled();
+    void pasteTakesOnlyOfferedText_data();
+    void pasteTakesOnlyOfferedText();
 
     void newWindowViewState();
     void alignment_data();
@@ -430,6 +433,75 @@ void TestEditCommands::editItemsFollowSelectionAndClipboard()
         QCOMPARE(item->isEnabled(), selected);
     for (QAction* item : pasteItems)
         QCOMPARE(item->isEnabled(), !clipboard.isNull());
+}
+
+enum class PasteRoad { EditMenu, ContextMenu, CtrlV, ShiftInsert, MiddleClick };
+Q_DECLARE_METATYPE(PasteRoad)
+
+void TestEditCommands::pasteTakesOnlyOfferedText_data()
+{
+    QTest::addColumn<PasteRoad>("road");
+    QTest::addColumn<QString>("offer"); // "nothing": an owner offering no format at all
+    QTest::addColumn<QString>("text");  // on the text "abcd", caret after "ab"
+
+    const QList<std::pair<const char*, PasteRoad>> roads = {
+        {"Edit menu", PasteRoad::EditMenu},  {"context menu", PasteRoad::ContextMenu},
+        {"Ctrl+V", PasteRoad::CtrlV},        {"Shift+Insert", PasteRoad::ShiftInsert},
+        {"middle click", PasteRoad::MiddleClick}};
+    for (const auto& [name, road] : roads) {
+        QTest::addRow("%s, an owner offering nothing", name) << road << "nothing" << "abcd";
+        QTest::addRow("%s, only HTML", name) << road << "html" << "abcd";
+        QTest::addRow("%s, text", name) << road << "text" << "abXYcd";
+    }
+}
+
+// The menus are opened while the clipboard holds text, and the offer changes before the item is
+// chosen, as when another program takes the clipboard over meanwhile.
+void TestEditCommands::pasteTakesOnlyOfferedText()
+{
+    QFETCH(PasteRoad, road);
+    QFETCH(QString, offer);
+    QFETCH(QString, text);
+    TEditForm* editor = NewWindow("abcd");
+    QPlainTextEdit* memo = editor->Memo1;
+    ActivateFrame();
+    Select(memo, 2, 2);
+    SetClipboard("earlier");
+    if (road == PasteRoad::EditMenu)
+        OpenEditMenu(editor);
+    if (road == PasteRoad::ContextMenu)
+        OpenContextMenu(editor);
+    ActivateFrame();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        auto* offered = new QMimeData;
+        if (offer == u"html")
+            offered->setHtml(QStringLiteral("<b>XY</b>"));
+        else if (offer == u"text")
+            offered->setText(QStringLiteral("XY"));
+        QApplication::clipboard()->setMimeData(offered, mode);
+    }
+
+    switch (road) {
+    case PasteRoad::EditMenu:
+        editor->Paste1->trigger();
+        break;
+    case PasteRoad::ContextMenu:
+        editor->Paste2->trigger();
+        break;
+    case PasteRoad::CtrlV:
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case PasteRoad::ShiftInsert:
+        QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case PasteRoad::MiddleClick:
+        QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, memo->cursorRect().center());
+        // Only a desktop with a selection clipboard pastes on a middle click.
+        if (!QApplication::clipboard()->supportsSelection())
+            text = "abcd";
+        break;
+    }
+    QCOMPARE(memo->toPlainText(), text);
 }
 
 void TestEditCommands::shortcutsActOnlyWhileTheirItemIsEnabled()
