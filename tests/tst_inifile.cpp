@@ -34,6 +34,8 @@ private slots:
     void valuesReadBackAsWritten();
     void writePreservesOtherLines_data();
     void writePreservesOtherLines();
+    void linesReadAsAPersonSeesThem_data();
+    void linesReadAsAPersonSeesThem();
     void readDoesNotCreateTheFile();
     void readOnlyFileStaysUntouched();
     void writeKeepsModeAndLeavesNoTemporaryFile();
@@ -259,6 +261,43 @@ void TestIniFile::writePreservesOtherLines_data()
     QTest::newRow("bytes of other lines") << QByteArray("\xff\xfe\x00junk\x01\n[Font]\nSize=1\n", 23)
                                           << QByteArray("\xff\xfe\x00junk\x01\n[Font]\nSize=12\n", 24);
     QTest::newRow("empty file") << QByteArray("") << QByteArray("[Font]\nSize=12\n");
+}
+
+void TestIniFile::linesReadAsAPersonSeesThem_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // Each row reads [Other] x, then writes [Position] Left = 5 twice. A line the write adds
+    // completes the line end of the file's last line.
+    QTest::newRow("CR LF, last line without its LF")
+        << QByteArray("[Position]\r\nTop=1\r\n[Other]\r\nx=1\r")
+        << QByteArray("[Position]\r\nTop=1\r\nLeft=5\r\n[Other]\r\nx=1\r\n");
+    QTest::newRow("CR LF, section appended behind a last line without its LF")
+        << QByteArray("[Other]\r\nx=1\r") << QByteArray("[Other]\r\nx=1\r\n\r\n[Position]\r\nLeft=5\r\n");
+    QTest::newRow("byte order mark before the first section")
+        << QByteArray("\xEF\xBB\xBF[Position]\nTop=1\n[Other]\nx=1\n")
+        << QByteArray("\xEF\xBB\xBF[Position]\nTop=1\nLeft=5\n[Other]\nx=1\n");
+    QTest::newRow("byte order mark before the section read")
+        << QByteArray("\xEF\xBB\xBF[Other]\r\nx=1\r\n")
+        << QByteArray("\xEF\xBB\xBF[Other]\r\nx=1\r\n\r\n[Position]\r\nLeft=5\r\n");
+    QTest::newRow("CR only") << QByteArray("[Position]\rTop=1\r[Other]\rx=1\r")
+                             << QByteArray("[Position]\rTop=1\rLeft=5\r[Other]\rx=1\r");
+    QTest::newRow("CR only, last line without its CR")
+        << QByteArray("[Other]\rx=1") << QByteArray("[Other]\rx=1\r\r[Position]\rLeft=5\r");
+}
+
+void TestIniFile::linesReadAsAPersonSeesThem()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QVERIFY(WriteFile(File(), before));
+    QCOMPARE(TIniFile(File()).ReadString("Other", "x", "(default)"), QStringLiteral("1"));
+    TIniFile(File()).WriteInteger("Position", "Left", 5);
+    TIniFile(File()).WriteInteger("Position", "Left", 5);
+    QCOMPARE(ReadFile(File()), after);
+    QCOMPARE(TIniFile(File()).ReadString("Other", "x", "(default)"), QStringLiteral("1"));
+    QCOMPARE(TIniFile(File()).ReadInteger("Position", "Left", 0), 5);
 }
 
 void TestIniFile::writePreservesOtherLines()

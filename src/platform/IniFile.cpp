@@ -43,9 +43,35 @@ Line ParseLine(QByteArrayView bytes)
     return name.isEmpty() ? Line{} : Line{Line::Key, name, equals + 1};
 }
 
-QByteArrayView WithoutCarriageReturn(QByteArrayView line)
+// One line of the file and its own line end: CR LF, LF or a lone CR, as a person reading the
+// file sees lines; empty for a last line that has none.
+struct TextLine {
+    QByteArray content;
+    QByteArray end;
+};
+
+const QByteArray ByteOrderMark = "\xEF\xBB\xBF";
+
+QList<TextLine> SplitLines(QByteArrayView data)
 {
-    return line.endsWith('\r') ? line.chopped(1) : line;
+    QList<TextLine> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] != '\n' && data[i] != '\r')
+            continue;
+        const qsizetype endLength = data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n' ? 2 : 1;
+        lines.append({data.sliced(start, i - start).toByteArray(), data.sliced(i, endLength).toByteArray()});
+        i += endLength - 1;
+        start = i + 1;
+    }
+    if (start < data.size())
+        lines.append({data.sliced(start).toByteArray(), QByteArray()});
+    return lines;
+}
+
+QByteArrayView WithoutByteOrderMark(QByteArrayView data)
+{
+    return data.startsWith(ByteOrderMark) ? data.sliced(ByteOrderMark.size()) : data;
 }
 
 bool SameName(const QString& a, const QString& b)
@@ -73,8 +99,8 @@ QHash<QString, QHash<QString, QByteArray>> ParseSections(const QByteArray& data)
 {
     QHash<QString, QHash<QString, QByteArray>> sections;
     QHash<QString, QByteArray>* current = nullptr;  // null before the first section and in a repeated one
-    for (const QByteArray& raw : data.split('\n')) {
-        const QByteArrayView content = WithoutCarriageReturn(raw);
+    for (const TextLine& text : SplitLines(WithoutByteOrderMark(data))) {
+        const QByteArrayView content = text.content;
         const Line line = ParseLine(content);
         if (line.kind == Line::Section) {
             const QString section = line.name.toCaseFolded();
@@ -123,26 +149,24 @@ std::optional<qint32> DecodeInteger(const QString& text)
     return qint32(negative ? 0u - bits : bits);
 }
 
-// Gives the last line a line end, so that lines can be added behind it.
-void EndWithLineEnd(QList<QByteArray>& lines, const QByteArray& lineEnd)
+// Gives the last line the file's line end, so that lines can be added behind it; a CR LF file's
+// last line may have lost its LF.
+void EndWithLineEnd(QList<TextLine>& lines, const QByteArray& lineEnd)
 {
-    if (!lines.last().isEmpty()) {
-        lines.last() += lineEnd;
-        lines.append(QByteArray());
-    }
+    if (!lines.isEmpty() && (lines.last().end.isEmpty() || lineEnd.startsWith(lines.last().end)))
+        lines.last().end = lineEnd;
 }
 
-// Sets Key of Section to Value in the file's lines (the file split at "\n"): in the key's own
-// line where it stands, else behind the last key of its section, else in a new section at the
-// end of the file.
-void SetValue(QList<QByteArray>& lines, const QString& section, const QString& key, const QByteArray& value)
+// Sets Key of Section to Value in the file's lines: in the key's own line where it stands, else
+// behind the last key of its section, else in a new section at the end of the file. New lines
+// take the line end of the file's first line.
+void SetValue(QList<TextLine>& lines, const QString& section, const QString& key, const QByteArray& value)
 {
-    const QByteArray lineEnd = lines.size() > 1 && lines.first().endsWith('\r') ? "\r" : "";
+    const QByteArray lineEnd = !lines.isEmpty() && !lines.first().end.isEmpty() ? lines.first().end : "\n";
     bool inSection = false;
     qsizetype insertAt = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArrayView content = WithoutCarriageReturn(lines[i]);
-        const Line line = ParseLine(content);
+        const Line line = ParseLine(lines[i].content);
         if (line.kind == Line::Section) {
             if (inSection)
                 break;
@@ -150,24 +174,31 @@ void SetValue(QList<QByteArray>& lines, const QString& section, const QString& k
             insertAt = i + 1;
         } else if (line.kind == Line::Key && inSection) {
             if (SameName(line.name, key)) {
-                lines[i] = content.first(line.valueStart).toByteArray() + value + lines[i].sliced(content.size());
+                lines[i].content = lines[i].content.first(line.valueStart) + value;
                 return;
             }
             insertAt = i + 1;
         }
     }
     EndWithLineEnd(lines, lineEnd);
-    const QByteArray keyLine = key.toUtf8() + '=' + value + lineEnd;
+    const TextLine keyLine{key.toUtf8() + '=' + value, lineEnd};
     if (inSection) {
         lines.insert(insertAt, keyLine);
         return;
     }
     // A blank line parts the new section from the one before it.
-    QList<QByteArray> added{'[' + section.toUtf8() + ']' + lineEnd, keyLine};
-    if (lines.size() > 1 && !lines[lines.size() - 2].trimmed().isEmpty())
-        added.prepend(lineEnd);
-    for (const QByteArray& line : std::as_const(added))
-        lines.insert(lines.size() - 1, line);
+    if (!lines.isEmpty() && !lines.last().content.trimmed().isEmpty())
+        lines.append({QByteArray(), lineEnd});
+    lines.append({'[' + section.toUtf8() + ']', lineEnd});
+    lines.append(keyLine);
+}
+
+QByteArray JoinLines(const QList<TextLine>& lines)
+{
+    QByteArray data;
+    for (const TextLine& line : lines)
+        data += line.content + line.end;
+    return data;
 }
 
 } // namespace
@@ -219,12 +250,14 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         return;
     QString singleLine = value;
     singleLine.replace(u'\r', u' ').replace(u'\n', u' ');
-    QList<QByteArray> lines = data->split('\n');
+    // A byte order mark stays where it is, ahead of the lines.
+    const QByteArrayView text = WithoutByteOrderMark(*data);
+    QList<TextLine> lines = SplitLines(text);
     SetValue(lines, section, key, singleLine.toUtf8());
     // A write that cannot be done is lost; the file stays as it was.
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     try {
-        FileSystem::ReplaceWholeFile(fileName_, lines.join('\n'));
+        FileSystem::ReplaceWholeFile(fileName_, data->first(data->size() - text.size()) + JoinLines(lines));
     } catch (const EFCreateError&) {
     }
 }
