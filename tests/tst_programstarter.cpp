@@ -17,7 +17,7 @@ QList<TConsoleWindow*> Consoles(const QString& commandLine)
     QList<TConsoleWindow*> found;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* console = qobject_cast<TConsoleWindow*>(window);
-        if (console && console->isVisible() && console->windowTitle() == commandLine)
+        if (console && console->isVisible() && console->CommandLine() == commandLine)
             found.append(console);
     }
     return found;
@@ -65,6 +65,8 @@ private slots:
     void outputAndInput();
     void failedStartIsShownNormally_data();
     void failedStartIsShownNormally();
+    void endingShowsInTitleAndFailureComesUp_data();
+    void endingShowsInTitleAndFailureComesUp();
     void finishedConsoleIsReused();
     void runningConsoleIsNotReused();
     void closingConsoleEndsProgram();
@@ -298,6 +300,33 @@ void TestProgramStarter::failedStartIsShownNormally()
                  qPrintable(console->Output->toPlainText()));
     QVERIFY(!console->isMinimized());
     QVERIFY(!console->Input->isEnabled());
+    QCOMPARE(console->windowTitle(), commandLine + " [failed to start]");
+}
+
+void TestProgramStarter::endingShowsInTitleAndFailureComesUp_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("staysMinimised");
+    QTest::newRow("success") << QByteArray("#!/bin/sh\necho fine\n") << "[exit 0]" << true;
+    QTest::newRow("failure") << QByteArray("#!/bin/sh\necho bad\nexit 1\n") << "[exit 1]" << false;
+    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << "[crashed]" << false;
+}
+
+void TestProgramStarter::endingShowsInTitleAndFailureComesUp()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, ending);
+    QFETCH(bool, staysMinimised);
+    const QString commandLine = Write("tool.sh", script);
+    WinExec(commandLine, SW_SHOWMINIMIZED);
+    TConsoleWindow* console = Console(commandLine);
+    QVERIFY(console);
+    QVERIFY(console->isMinimized());
+    QCOMPARE(console->windowTitle(), commandLine);
+    QTRY_COMPARE(console->windowTitle(), commandLine + ' ' + ending);
+    QCOMPARE(console->isMinimized(), staysMinimised);
+    QVERIFY(console->isVisible());
 }
 
 void TestProgramStarter::finishedConsoleIsReused()
