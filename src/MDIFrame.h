@@ -33,6 +33,9 @@ public:
     QString CurrentFileName() const;
 
     void LoadSettings();
+    // Opens a file in a new editor window as the Open button does: the stored font, the file's
+    // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
+    TEditForm* OpenSourceFile(const QString& FileName);
 
     QMdiArea* MDIArea = nullptr;
 
