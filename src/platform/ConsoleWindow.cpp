@@ -1,8 +1,10 @@
 #include "ConsoleWindow.h"
 
+#include "ConsoleLinks.h"
 #include "ProgramStarter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,7 +12,8 @@
 #include <QVBoxLayout>
 
 TConsoleWindow::TConsoleWindow(const QString& commandLine)
-    : Output(new QPlainTextEdit(this)), Input(new QLineEdit(this)), commandLine_(commandLine)
+    : Output(new QPlainTextEdit(this)), Input(new QLineEdit(this)), commandLine_(commandLine),
+      links_(new TConsoleLinks(Output))
 {
     setWindowTitle(commandLine);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -40,6 +43,7 @@ void TConsoleWindow::Run(int showMode)
 {
     Output->clear();
     setWindowTitle(commandLine_);
+    links_->SetFolder(QDir::currentPath());
     if (showMode == SW_SHOWMINIMIZED)
         showMinimized();
     else

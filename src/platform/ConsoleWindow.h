@@ -4,13 +4,15 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class TConsoleLinks;
 class TProgramRun;
 
 // The window of a started program, titled with its command line: it shows the program's
 // output as it comes, sends each line typed into Input (ended with Return) to the program's
 // input, and shows how the program ended, in the output and in the title ("... [exit 1]"). A
 // program that fails (a status other than 0, a crash, a failed start) brings its window up
-// shown normally, however it was started. It is a top-level window of its own, does not keep the
+// shown normally, however it was started. Lines of the output that name a source line lead
+// to it (see TConsoleLinks). It is a top-level window of its own, does not keep the
 // application running, and deletes itself when closed; closing it while the program still
 // runs ends the program.
 class TConsoleWindow : public QWidget {
@@ -40,5 +42,6 @@ private:
     void ShowEnding(const QString& ending, bool failed);
 
     QString commandLine_;
+    TConsoleLinks* links_;
     TProgramRun* run_ = nullptr;
 };
