@@ -30,6 +30,7 @@
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QTextBlock>
 
 namespace {
 
@@ -228,6 +229,24 @@ void TEditForm::Open(const QString& FileName)
     Memo1->moveCursor(QTextCursor::Start);
     setWindowTitle(FileNames::ExtractFileName(FileName));
     Memo1->document()->setModified(false);
+}
+
+void TEditForm::SelectLine(int Line)
+{
+    const QTextDocument* document = Memo1->document();
+    QTextBlock block = document->findBlockByNumber(Line - 1);
+    if (!block.isValid()) {
+        // The empty line behind a final line end is no line of the file.
+        block = document->lastBlock();
+        if (block.text().isEmpty() && block.previous().isValid())
+            block = block.previous();
+    }
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(cursor);
+    Memo1->centerCursor();
+    Memo1->setFocus();
 }
 
 void TEditForm::Save()

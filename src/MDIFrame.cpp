@@ -5,6 +5,7 @@
 #include "ClickLabel.h"
 #include "Clock.h"
 #include "Config.h"
+#include "ConsoleLinks.h"
 #include "Controls.h"
 #include "Errors.h"
 #include "FileNames.h"
@@ -103,6 +104,8 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     if (!Timer1->isActive())
         throw EOutOfResources();
     activation_ = new TActivationWatcher(this, [this]() { Dispatch([this]() { MDIStart(); }); });
+    connect(TSourceLineChoices::Instance(), &TSourceLineChoices::Chosen, this,
+            [this](const QString& fileName, int line) { Dispatch([&]() { ShowSourceLine(fileName, line); }); });
 }
 
 TFrameForm::~TFrameForm()
@@ -353,13 +356,52 @@ void TFrameForm::OpenChild()
     QDir::setCurrent(OpenFileDialog->directory().absolutePath());
     if (!chosen || OpenFileDialog->selectedFiles().isEmpty())
         return;
-    const QString name = OpenFileDialog->selectedFiles().constFirst();
+    OpenSourceFile(OpenFileDialog->selectedFiles().constFirst());
+}
+
+TEditForm* TFrameForm::OpenSourceFile(const QString& FileName)
+{
     std::unique_ptr<TEditForm> child(CreateEditor());
-    child->Open(name);
+    child->Open(FileName);
     ShowChild(child.get());
-    child.release()->setWindowTitle(FileNames::DisplayName(name));
-    Settings.LastDir = FileNames::ExtractFilePath(name);
+    child->setWindowTitle(FileNames::DisplayName(FileName));
+    Settings.LastDir = FileNames::ExtractFilePath(FileName);
     Settings.SettingsChanged = true;
+    return child.release();
+}
+
+// An exact match of the name wins over one that differs only in letter case.
+TEditForm* TFrameForm::FindEditor(const QString& FileName) const
+{
+    const QString wanted = QDir::cleanPath(FileName);
+    for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (QMdiSubWindow* window : MDIArea->subWindowList()) {
+            auto* editor = qobject_cast<TEditForm*>(window);
+            if (editor && !editor->FileName.isEmpty()
+                && QDir::cleanPath(editor->FileName).compare(wanted, sensitivity) == 0)
+                return editor;
+        }
+    }
+    return nullptr;
+}
+
+void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
+{
+    const QString onDisk = FileSystem::FindOnDisk(FileName);
+    const QString name = onDisk.isEmpty() ? FileName : onDisk;
+    TEditForm* editor = FindEditor(name);
+    if (editor) {
+        if (editor->isMinimized())
+            editor->showNormal();
+        ShowChild(editor);
+    } else {
+        editor = OpenSourceFile(name);
+    }
+    // The editor takes the focus before the workbench comes up, so that coming up is no
+    // activation of the workbench's own controls (which would reload the settings).
+    editor->SelectLine(Line);
+    raise();
+    activateWindow();
 }
 
 void TFrameForm::Exit1Click()

@@ -33,6 +33,13 @@ public:
     QString CurrentFileName() const;
 
     void LoadSettings();
+    // Opens a file in a new editor window as the Open button does: the stored font, the file's
+    // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
+    TEditForm* OpenSourceFile(const QString& FileName);
+    // Shows line Line (from 1) of a source file, selected with the caret at its start, in the
+    // editor window that already holds the file (found without regard to case), or else in a
+    // new one opened as the Open button would; a line past the end shows the last line.
+    void ShowSourceLine(const QString& FileName, int Line);
 
     QMdiArea* MDIArea = nullptr;
 
@@ -130,6 +137,7 @@ private:
     void ShowChild(TEditForm* child);
     void StartTool(const TToolCommand& command);
     void OpenViewer(const QString& extension);
+    TEditForm* FindEditor(const QString& FileName) const;
 
     TActivationWatcher* activation_ = nullptr;
     QRect writtenPlacement_;

@@ -17,7 +17,7 @@ QList<TConsoleWindow*> Consoles(const QString& commandLine)
     QList<TConsoleWindow*> found;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* console = qobject_cast<TConsoleWindow*>(window);
-        if (console && console->isVisible() && console->windowTitle() == commandLine)
+        if (console && console->isVisible() && console->CommandLine() == commandLine)
             found.append(console);
     }
     return found;
@@ -58,12 +58,15 @@ private slots:
     void argumentsArriveWhole();
     void programLookup_data();
     void programLookup();
+    void makeFileRunsAsWritten();
     void programRunsInCurrentFolder();
     void showMode_data();
     void showMode();
     void outputAndInput();
     void failedStartIsShownNormally_data();
     void failedStartIsShownNormally();
+    void endingShowsInTitleAndFailureComesUp_data();
+    void endingShowsInTitleAndFailureComesUp();
     void finishedConsoleIsReused();
     void runningConsoleIsNotReused();
     void closingConsoleEndsProgram();
@@ -161,18 +164,22 @@ void TestProgramStarter::programLookup_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("executable");
     QTest::addColumn<QString>("commandLine"); // %W is the work folder
+    QTest::addColumn<QString>("output");
+    const QString ran = QStringLiteral("ran x\n");
+    // The shell echoes each line of a make file before it runs it.
+    const QString echoedAndRan = QStringLiteral("echo ran \"$1\"\nran x\n");
     QTest::newRow("folder and file in other case")
-        << "Tools/TOOL.sh" << QByteArray("#!/bin/sh\necho ran \"$1\"\n") << true << "%W/tools/tool.sh x";
+        << "Tools/TOOL.sh" << QByteArray("#!/bin/sh\necho ran \"$1\"\n") << true << "%W/tools/tool.sh x" << ran;
     QTest::newRow("relative, other case")
-        << "Tools/TOOL.sh" << QByteArray("#!/bin/sh\necho ran \"$1\"\n") << true << "./TOOLS/Tool.sh x";
+        << "Tools/TOOL.sh" << QByteArray("#!/bin/sh\necho ran \"$1\"\n") << true << "./TOOLS/Tool.sh x" << ran;
     QTest::newRow("bare name through PATH")
-        << "bin/mytool" << QByteArray("#!/bin/sh\necho ran \"$1\"\n") << true << "mytool x";
+        << "bin/mytool" << QByteArray("#!/bin/sh\necho ran \"$1\"\n") << true << "mytool x" << ran;
     QTest::newRow("not executable text under sh")
-        << "build.txt" << QByteArray("echo ran \"$1\"\n") << false << "%W/build.txt x";
+        << "build.txt" << QByteArray("echo ran \"$1\"\n") << false << "%W/build.txt x" << echoedAndRan;
     QTest::newRow("make file in current folder")
-        << "make.pif" << QByteArray("echo ran \"$1\"\n") << false << "Make.PIF x";
+        << "make.pif" << QByteArray("echo ran \"$1\"\n") << false << "Make.PIF x" << echoedAndRan;
     QTest::newRow("executable text without #! under sh")
-        << "plain.sh" << QByteArray("echo ran \"$1\"\n") << true << "./plain.sh x";
+        << "plain.sh" << QByteArray("echo ran \"$1\"\n") << true << "./plain.sh x" << echoedAndRan;
 }
 
 void TestProgramStarter::programLookup()
@@ -181,11 +188,33 @@ void TestProgramStarter::programLookup()
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
     QFETCH(QString, commandLine);
+    QFETCH(QString, output);
     Write(file, content, executable);
     qputenv("PATH", env_->Work("bin").toLocal8Bit() + ':' + oldPath_);
     commandLine.replace("%W", env_->WorkDir());
     WinExec(commandLine, SW_SHOWNORMAL);
-    QTRY_VERIFY2(Text(commandLine) == "ran x\n[exited with status 0]\n", qPrintable(Text(commandLine)));
+    QTRY_VERIFY2(Text(commandLine) == output + "[exited with status 0]\n", qPrintable(Text(commandLine)));
+}
+
+void TestProgramStarter::makeFileRunsAsWritten()
+{
+    const QByteArray script = "echo first > one.txt\r\nread answer\r\necho \"$answer to $1\"\r\n"
+                              "sh -c 'exit 7'\r\necho third > three.txt\r\n";
+    const QString makeFile = Write("Make.PIF", script, false);
+    const QString commandLine = makeFile + " all";
+    WinExec(commandLine, SW_SHOWNORMAL);
+    TConsoleWindow* console = Console(commandLine);
+    QVERIFY(console);
+    QTRY_VERIFY(console->Output->toPlainText().contains("read answer\n"));
+    QTest::keyClicks(console->Input, "yes");
+    QTest::keyClick(console->Input, Qt::Key_Return);
+    QTRY_VERIFY(console->Output->toPlainText().contains("[exited"));
+    QCOMPARE(console->Output->toPlainText(), QString("echo first > one.txt\nread answer\nyes\n"
+                                                     "echo \"$answer to $1\"\nyes to all\n"
+                                                     "sh -c 'exit 7'\n[exited with status 7]\n"));
+    QCOMPARE(ReadFile(env_->Work("one.txt")), QByteArray("first\n"));
+    QVERIFY(!QFile::exists(env_->Work("three.txt")));
+    QCOMPARE(ReadFile(makeFile), script);
 }
 
 void TestProgramStarter::programRunsInCurrentFolder()
@@ -271,6 +300,33 @@ void TestProgramStarter::failedStartIsShownNormally()
                  qPrintable(console->Output->toPlainText()));
     QVERIFY(!console->isMinimized());
     QVERIFY(!console->Input->isEnabled());
+    QCOMPARE(console->windowTitle(), commandLine + " [failed to start]");
+}
+
+void TestProgramStarter::endingShowsInTitleAndFailureComesUp_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("staysMinimised");
+    QTest::newRow("success") << QByteArray("#!/bin/sh\necho fine\n") << "[exit 0]" << true;
+    QTest::newRow("failure") << QByteArray("#!/bin/sh\necho bad\nexit 1\n") << "[exit 1]" << false;
+    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << "[crashed]" << false;
+}
+
+void TestProgramStarter::endingShowsInTitleAndFailureComesUp()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, ending);
+    QFETCH(bool, staysMinimised);
+    const QString commandLine = Write("tool.sh", script);
+    WinExec(commandLine, SW_SHOWMINIMIZED);
+    TConsoleWindow* console = Console(commandLine);
+    QVERIFY(console);
+    QVERIFY(console->isMinimized());
+    QCOMPARE(console->windowTitle(), commandLine);
+    QTRY_COMPARE(console->windowTitle(), commandLine + ' ' + ending);
+    QCOMPARE(console->isMinimized(), staysMinimised);
+    QVERIFY(console->isVisible());
 }
 
 void TestProgramStarter::finishedConsoleIsReused()

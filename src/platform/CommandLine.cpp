@@ -11,6 +11,14 @@ namespace {
 
 const QString Shell = QStringLiteral("/bin/sh");
 
+// Runs a make file (its path is $0) as make runs its recipe: each command is echoed before it
+// runs (-v echoes what the shell reads from the script, as written), the first failing command
+// ends the run with its status (-e), and the CR of each CR LF line end, which the editor
+// writes, is dropped on the way without touching the file. The commands keep the console's
+// input as their standard input; the script reaches the shell through a pipe on descriptor 3.
+const QString MakeFileRunner = QStringLiteral(
+    "exec 9<&0; sed 's/\\r$//' -- \"$0\" | { exec 3<&0 <&9 9<&-; . /dev/fd/3; }");
+
 bool IsBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -47,6 +55,13 @@ bool IsShellScript(const QString& path, bool executable)
         return false;
     const QByteArray head = file.read(4096);
     return !head.contains('\0') && (!executable || !head.startsWith("#!"));
+}
+
+TProgramCall MakeFileCall(const QString& path, const QStringList& arguments)
+{
+    return {Shell, QStringList{QStringLiteral("-e"), QStringLiteral("-v"), QStringLiteral("-c"), MakeFileRunner, path}
+                       + arguments,
+            {}};
 }
 
 } // namespace
@@ -89,7 +104,7 @@ TProgramCall ResolveCommandLine(const QString& commandLine)
     if (info.isDir())
         return {{}, {}, QStringLiteral("%1 is a folder, not a program.").arg(path)};
     if (IsShellScript(path, info.isExecutable()))
-        return {Shell, QStringList{path} + words, {}};
+        return MakeFileCall(path, words);
     if (!info.isExecutable())
         return {{}, {}, QStringLiteral("%1 is not executable.").arg(path)};
     return {path, words, {}};

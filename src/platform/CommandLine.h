@@ -18,6 +18,7 @@ struct TProgramCall {
 // Finds the program that the first word names and passes it the other words. A name with a
 // folder in it is found from the current folder without regard to letter case; a bare name
 // through PATH, except that a bare name with a "." that exists in the current folder (Make.PIF)
-// is taken from there. A text file that cannot be executed directly runs under /bin/sh with
-// the file as its script.
+// is taken from there. A text file that cannot be executed directly is a make file: it runs
+// under /bin/sh, which echoes each command before it runs it and stops at the first command
+// that fails, with that command's status; CR LF line ends count as LF.
 TProgramCall ResolveCommandLine(const QString& commandLine);

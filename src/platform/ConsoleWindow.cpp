@@ -1,8 +1,10 @@
 #include "ConsoleWindow.h"
 
+#include "ConsoleLinks.h"
 #include "ProgramStarter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,7 +12,8 @@
 #include <QVBoxLayout>
 
 TConsoleWindow::TConsoleWindow(const QString& commandLine)
-    : Output(new QPlainTextEdit(this)), Input(new QLineEdit(this))
+    : Output(new QPlainTextEdit(this)), Input(new QLineEdit(this)), commandLine_(commandLine),
+      links_(new TConsoleLinks(Output))
 {
     setWindowTitle(commandLine);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -30,7 +33,7 @@ TConsoleWindow* TConsoleWindow::Reusable(const QString& commandLine)
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* console = qobject_cast<TConsoleWindow*>(window);
-        if (console && console->isVisible() && !console->IsRunning() && console->windowTitle() == commandLine)
+        if (console && console->isVisible() && !console->IsRunning() && console->CommandLine() == commandLine)
             return console;
     }
     return nullptr;
@@ -39,6 +42,8 @@ TConsoleWindow* TConsoleWindow::Reusable(const QString& commandLine)
 void TConsoleWindow::Run(int showMode)
 {
     Output->clear();
+    setWindowTitle(commandLine_);
+    links_->SetFolder(QDir::currentPath());
     if (showMode == SW_SHOWMINIMIZED)
         showMinimized();
     else
@@ -48,7 +53,7 @@ void TConsoleWindow::Run(int showMode)
     connect(run_, &TProgramRun::Output, this, &TConsoleWindow::Append);
     connect(run_, &TProgramRun::Failed, this, &TConsoleWindow::ShowFailure);
     connect(run_, &TProgramRun::Finished, this, &TConsoleWindow::ShowEnd);
-    run_->Start(windowTitle());
+    run_->Start(commandLine_);
     Input->setEnabled(run_->IsRunning());
 }
 
@@ -76,7 +81,7 @@ void TConsoleWindow::ShowFailure(const QString& reason)
 {
     Input->setEnabled(false);
     Append(reason + u'\n');
-    ShowNormally();
+    ShowEnding(QStringLiteral("failed to start"), true);
 }
 
 void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
@@ -85,6 +90,16 @@ void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
     const QString end = crashed ? QStringLiteral("[ended abnormally]\n")
                                 : QStringLiteral("[exited with status %1]\n").arg(exitStatus);
     Append(Output->document()->lastBlock().text().isEmpty() ? end : u'\n' + end);
+    ShowEnding(crashed ? QStringLiteral("crashed") : QStringLiteral("exit %1").arg(exitStatus),
+               crashed || exitStatus != 0);
+}
+
+// The title tells how the run ended; a failure is never left minimised or behind other windows.
+void TConsoleWindow::ShowEnding(const QString& ending, bool failed)
+{
+    setWindowTitle(QStringLiteral("%1 [%2]").arg(commandLine_, ending));
+    if (failed)
+        ShowNormally();
 }
 
 void TConsoleWindow::ShowNormally()

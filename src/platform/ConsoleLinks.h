@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QTextBlock;
+
+// The source lines chosen in every console window, announced to whatever part of the program
+// shows source files.
+class TSourceLineChoices : public QObject {
+    Q_OBJECT
+
+public:
+    static TSourceLineChoices* Instance();
+
+signals:
+    void Chosen(const QString& fileName, int line);
+};
+
+// Turns the lines of a console's output that name a source line (see ParseErrorLine) into
+// links: they show underlined in the link colour; a double click or Enter on one chooses it;
+// Up and Down go from one to the next, round from the last to the first. A choice is
+// announced with the file name made absolute from the folder the tool ran in.
+class TConsoleLinks : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TConsoleLinks(QPlainTextEdit* output);
+
+    // The folder that relative file names are taken from.
+    void SetFolder(const QString& folder);
+
+signals:
+    void SourceLineChosen(const QString& fileName, int line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool ChooseAt(const QTextBlock& block);
+    bool MoveToLink(bool forward);
+    void SelectLine(const QTextBlock& block);
+
+    QPlainTextEdit* output_;
+    QString folder_;
+};
