@@ -353,13 +353,18 @@ void TFrameForm::OpenChild()
     QDir::setCurrent(OpenFileDialog->directory().absolutePath());
     if (!chosen || OpenFileDialog->selectedFiles().isEmpty())
         return;
-    const QString name = OpenFileDialog->selectedFiles().constFirst();
+    OpenSourceFile(OpenFileDialog->selectedFiles().constFirst());
+}
+
+TEditForm* TFrameForm::OpenSourceFile(const QString& FileName)
+{
     std::unique_ptr<TEditForm> child(CreateEditor());
-    child->Open(name);
+    child->Open(FileName);
     ShowChild(child.get());
-    child.release()->setWindowTitle(FileNames::DisplayName(name));
-    Settings.LastDir = FileNames::ExtractFilePath(name);
+    child->setWindowTitle(FileNames::DisplayName(FileName));
+    Settings.LastDir = FileNames::ExtractFilePath(FileName);
     Settings.SettingsChanged = true;
+    return child.release();
 }
 
 void TFrameForm::Exit1Click()

@@ -33,6 +33,9 @@ public:
     QString CurrentFileName() const;
 
     void LoadSettings();
+    // Opens File in a new editor window as the Open button does: caption, stored font, last
+    // folder. A file that cannot be read raises the platform's error and leaves no window.
+    TEditForm* OpenSourceFile(const QString& FileName);
 
     QMdiArea* MDIArea = nullptr;
 
