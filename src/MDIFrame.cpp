@@ -15,6 +15,7 @@
 #include "HelpEngine.h"
 #include "MDIEdit.h"
 #include "Pictures.h"
+#include "ProgramFiles.h"
 #include "ProgramStarter.h"
 #include "ToolCommands.h"
 
@@ -573,6 +574,8 @@ void TFrameForm::X86HelpClick()
 void TFrameForm::NorvelHelpClick()
 {
     const QString ownHelp = QStringLiteral("Norvel.hlp");
-    if (FileSystem::FileExists(ownHelp))
-        ShowHelpContents(ownHelp);
+    // The copy in the current folder wins; the one shipped with the program stands in for it.
+    const QString shown = FileSystem::FileExists(ownHelp) ? ownHelp : ProgramFiles::FindDataFile(ownHelp);
+    if (!shown.isEmpty())
+        ShowHelpContents(shown);
 }

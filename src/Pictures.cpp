@@ -52,7 +52,12 @@ QPixmap SphereOnBlack(int size)
 
 QIcon WorkbenchIcon()
 {
-    return QIcon(SphereOnBlack(64));
+    return QIcon(ProgramIconPicture(64));
+}
+
+QPixmap ProgramIconPicture(int size)
+{
+    return SphereOnBlack(size);
 }
 
 QIcon EditorIcon()
