@@ -36,7 +36,7 @@ TConsoleWindow* TConsoleWindow::Reusable(const QString& commandLine)
     return nullptr;
 }
 
-void TConsoleWindow::Run(int showMode)
+void TConsoleWindow::Run(int showMode, TDosScreen dosScreen)
 {
     Output->clear();
     if (showMode == SW_SHOWMINIMIZED)
@@ -48,7 +48,7 @@ void TConsoleWindow::Run(int showMode)
     connect(run_, &TProgramRun::Output, this, &TConsoleWindow::Append);
     connect(run_, &TProgramRun::Failed, this, &TConsoleWindow::ShowFailure);
     connect(run_, &TProgramRun::Finished, this, &TConsoleWindow::ShowEnd);
-    run_->Start(windowTitle());
+    run_->Start(windowTitle(), dosScreen);
     Input->setEnabled(run_->IsRunning());
 }
 
