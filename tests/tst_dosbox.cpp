@@ -60,6 +60,8 @@ private slots:
 
     void toolRunsHeadless();
     void errorLevelIsExitStatus();
+    void everyErrorLevel_data();
+    void everyErrorLevel();
     void runsAtOnceKeepApart();
     void programInWindowRuns();
     void unfitNameIsRefused_data();
@@ -221,7 +223,7 @@ void TestDosBox::headlessOrWindow()
     QCOMPARE(call.Environment.contains("SDL_VIDEODRIVER=dummy"), dummyDrivers);
     QCOMPARE(call.Environment.contains("SDL_AUDIODRIVER=dummy"), dummyDrivers);
     QCOMPARE(call.Batch.contains("C:\\HELLO.EXE > Y:\\OUT.TXT\r\n"), dummyDrivers);
-    QVERIFY(call.Batch.endsWith("IF ERRORLEVEL 255 SET RC=255\r\nECHO %RC%> Y:\\RC.TXT\r\n" + ending.toLatin1()));
+    QVERIFY(call.Batch.endsWith("ECHO 255> Y:\\RC.TXT\r\nGOTO KEPT\r\n:KEPT\r\n" + ending.toLatin1()));
 }
 
 void TestDosBox::toolRunsHeadless()
@@ -240,6 +242,21 @@ void TestDosBox::errorLevelIsExitStatus()
     WinExec("TASM missing.asm", SW_SHOWMINIMIZED);
     QTRY_COMPARE_WITH_TIMEOUT(Text("TASM missing.asm"),
                               QString("Stand-in assembler: cannot open the source\n[exited with status 1]\n"), 30000);
+}
+
+void TestDosBox::everyErrorLevel_data()
+{
+    QTest::addColumn<int>("level");
+    for (int level : {0, 2, 127, 128, 200, 255})
+        QTest::addRow("%d", level) << level;
+}
+
+void TestDosBox::everyErrorLevel()
+{
+    QFETCH(int, level);
+    const QString commandLine = QStringLiteral("errlvl %1").arg(level);
+    WinExec(commandLine, SW_SHOWMINIMIZED);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(commandLine), QStringLiteral("[exited with status %1]\n").arg(level), 30000);
 }
 
 void TestDosBox::runsAtOnceKeepApart()

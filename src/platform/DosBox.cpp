@@ -115,8 +115,19 @@ QByteArray Line(const QString& text)
     return text.toLatin1() + "\r\n";
 }
 
-// Runs the program, then keeps its errorlevel in RC.TXT: IF ERRORLEVEL n holds for every
-// errorlevel of n or more, so the last one that holds sets the value.
+// Lines that write the errorlevel, known to lie in [Low, High), into File. IF ERRORLEVEL n holds
+// for every errorlevel of n or more, so halving the range finds it in eight tests, where a test
+// per value would cost a reading of the batch file each.
+QByteArray KeepErrorLevel(int low, int high, const QString& file)
+{
+    if (high - low == 1)
+        return Line(QStringLiteral("ECHO %1> %2").arg(low).arg(file)) + Line(QStringLiteral("GOTO KEPT"));
+    const int middle = (low + high) / 2;
+    return Line(QStringLiteral("IF ERRORLEVEL %1 GOTO L%1").arg(middle)) + KeepErrorLevel(low, middle, file)
+        + Line(QStringLiteral(":L%1").arg(middle)) + KeepErrorLevel(middle, high, file);
+}
+
+// Runs the program, then keeps its errorlevel in RC.TXT.
 QByteArray Batch(const TDosBoxRequest& request, const QString& program, const QString& tail)
 {
     const bool window = request.Screen == TDosScreen::Window;
@@ -129,10 +140,7 @@ QByteArray Batch(const TDosBoxRequest& request, const QString& program, const QS
     QByteArray batch = Line(QStringLiteral("@ECHO OFF")) + Line(QStringLiteral("C:"));
     if (window)
         batch += Line(QStringLiteral("CLS"));
-    batch += Line(command) + Line(QStringLiteral("SET RC=0"));
-    for (int level = 1; level <= 255; ++level)
-        batch += Line(QStringLiteral("IF ERRORLEVEL %1 SET RC=%1").arg(level));
-    batch += Line(QStringLiteral("ECHO %RC%> ") + scratch + ErrorLevelFile);
+    batch += Line(command) + KeepErrorLevel(0, 256, scratch + ErrorLevelFile) + Line(QStringLiteral(":KEPT"));
     if (window && request.WaitForKey)
         batch += Line(QStringLiteral("PAUSE"));
     return batch + Line(QStringLiteral("EXIT"));
@@ -199,7 +207,7 @@ TDosBoxCall ComposeDosBoxCall(const TDosBoxRequest& request)
     call.Settings = "[sdl]\nfullscreen=false\n";
     if (request.Screen == TDosScreen::Headless) {
         call.Environment << QStringLiteral("SDL_VIDEODRIVER=dummy") << QStringLiteral("SDL_AUDIODRIVER=dummy");
-        call.Settings += "[cpu]\ncycles=max\n[mixer]\nnosound=true\n";
+        call.Settings += "[mixer]\nnosound=true\n";
     }
     call.Batch = Batch(request, OnDrive(drives, program), tail);
     return call;

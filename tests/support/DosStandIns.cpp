@@ -28,6 +28,8 @@ QString BuildDosStandIns(const QString& folder)
     if (failure.isEmpty())
         failure = Assemble(QStringLiteral("tasm.asm"), dir.filePath(QStringLiteral("TASM.COM")));
     if (failure.isEmpty())
+        failure = Assemble(QStringLiteral("errlvl.asm"), dir.filePath(QStringLiteral("ERRLVL.COM")));
+    if (failure.isEmpty())
         failure = Assemble(QStringLiteral("tlink.asm"), dir.filePath(QStringLiteral("TLINK.COM")),
                            {QStringLiteral("-DPROGRAM='%1'").arg(program)});
     QFile::remove(program);

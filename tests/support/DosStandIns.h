@@ -5,8 +5,8 @@
 // Stand-in DOS tools for tests, assembled with NASM from the sources in tests/dos into Folder:
 // TASM.COM makes NAME.OBJ, NAME.LST and NAME.XRF for "TASM name.asm" and prints a line
 // (errorlevel 1 when it cannot open the source); TLINK.COM makes NAME.EXE, a real MZ program
-// that writes a line into RAN.TXT, and NAME.MAP for "TLINK name". Returns what went wrong, or
-// an empty text.
+// that writes a line into RAN.TXT, and NAME.MAP for "TLINK name"; ERRLVL.COM ends with the
+// errorlevel its command tail gives ("ERRLVL 200"). Returns what went wrong, or an empty text.
 QString BuildDosStandIns(const QString& folder);
 
 // The lines the stand-ins print.
