@@ -35,3 +35,8 @@ QString BuildDosStandIns(const QString& folder)
     QFile::remove(program);
     return failure;
 }
+
+QString SamplesFolder()
+{
+    return QStringLiteral(NORVEL_SAMPLES);
+}

@@ -12,3 +12,6 @@ QString BuildDosStandIns(const QString& folder);
 // The lines the stand-ins print.
 inline const char* const StandInAssemblerLine = "Stand-in assembler: 1 file assembled";
 inline const char* const StandInLinkerLine = "Stand-in linker: program linked";
+
+// The folder of the samples shipped with the program.
+QString SamplesFolder();
