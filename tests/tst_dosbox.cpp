@@ -41,6 +41,11 @@ QByteArray WithNewHeader(const QByteArray& signature)
 
 } // namespace
 
+// Runs need DOSBox and the stand-ins NASM makes; the rest does not.
+#define REQUIRE_DOS_TOOLS()                                                                       \
+    if (!missing_.isEmpty())                                                                      \
+    QSKIP(qPrintable(missing_))
+
 // DOS programs: which files are DOS programs, how DOSBox is started for them, and real runs of
 // stand-in DOS tools under DOSBox.
 class TestDosBox : public QObject {
@@ -74,12 +79,16 @@ private:
     QTemporaryDir home_;
     QByteArray oldPath_;
     QByteArray oldHome_;
+    QString missing_;
 };
 
 void TestDosBox::initTestCase()
 {
-    const QString failure = BuildDosStandIns(tools_.path());
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    missing_ = MissingDosTools();
+    if (!QStandardPaths::findExecutable("nasm").isEmpty()) {
+        const QString failure = BuildDosStandIns(tools_.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 }
 
 void TestDosBox::init()
@@ -228,6 +237,7 @@ void TestDosBox::headlessOrWindow()
 
 void TestDosBox::toolRunsHeadless()
 {
+    REQUIRE_DOS_TOOLS();
     const QString commandLine = env_->Work("hello.asm").prepend("Tasm ") + " ,,,";
     WinExec(commandLine, SW_SHOWMINIMIZED);
     QTRY_COMPARE_WITH_TIMEOUT(Text(commandLine), QString(StandInAssemblerLine) + "\n[exited with status 0]\n", 30000);
@@ -239,6 +249,7 @@ void TestDosBox::toolRunsHeadless()
 
 void TestDosBox::errorLevelIsExitStatus()
 {
+    REQUIRE_DOS_TOOLS();
     WinExec("TASM missing.asm", SW_SHOWMINIMIZED);
     QTRY_COMPARE_WITH_TIMEOUT(Text("TASM missing.asm"),
                               QString("Stand-in assembler: cannot open the source\n[exited with status 1]\n"), 30000);
@@ -253,6 +264,7 @@ void TestDosBox::everyErrorLevel_data()
 
 void TestDosBox::everyErrorLevel()
 {
+    REQUIRE_DOS_TOOLS();
     QFETCH(int, level);
     const QString commandLine = QStringLiteral("errlvl %1").arg(level);
     WinExec(commandLine, SW_SHOWMINIMIZED);
@@ -261,6 +273,7 @@ void TestDosBox::everyErrorLevel()
 
 void TestDosBox::runsAtOnceKeepApart()
 {
+    REQUIRE_DOS_TOOLS();
     WriteFile(env_->Work("other.asm"), "nop\r\n");
     WinExec("Tasm hello.asm", SW_SHOWMINIMIZED);
     WinExec("Tasm missing.asm", SW_SHOWMINIMIZED);
@@ -273,6 +286,7 @@ void TestDosBox::runsAtOnceKeepApart()
 
 void TestDosBox::programInWindowRuns()
 {
+    REQUIRE_DOS_TOOLS();
     WinExec("TLink hello", SW_SHOWMINIMIZED);
     QTRY_VERIFY_WITH_TIMEOUT(Text("TLink hello").endsWith("[exited with status 0]\n"), 30000);
     // Without a display DOSBox's window goes to SDL's dummy driver; the wait for a key is
@@ -296,6 +310,7 @@ void TestDosBox::unfitNameIsRefused_data()
 
 void TestDosBox::unfitNameIsRefused()
 {
+    REQUIRE_DOS_TOOLS();
     QFETCH(QString, source);
     const QString path = env_->Work(source);
     WriteFile(path, "nop\r\n");
@@ -311,6 +326,8 @@ void TestDosBox::unfitNameIsRefused()
 
 void TestDosBox::missingDosBoxIsNamed()
 {
+    if (QStandardPaths::findExecutable("nasm").isEmpty())
+        QSKIP("nasm is not installed (package nasm)");
     qputenv("PATH", tools_.path().toLocal8Bit());
     if (!QStandardPaths::findExecutable("dosbox").isEmpty())
         QSKIP("DOSBox is in the stand-ins' folder");

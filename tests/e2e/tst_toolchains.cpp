@@ -3,6 +3,7 @@
 #include "XDriver.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +31,8 @@ void TestToolchains::WriteSettings(const QByteArray& settings)
 
 void TestToolchains::dosToolsUnderDosBox()
 {
+    if (const QString missing = MissingDosTools(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     QTemporaryDir tools;
     QTemporaryDir work;
     const QString failure = BuildDosStandIns(tools.path());
@@ -79,6 +82,10 @@ void TestToolchains::dosToolsUnderDosBox()
 
 void TestToolchains::linuxToolsThroughAdapters()
 {
+    for (const char* tool : {"nasm", "ld"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP("NASM and ld are needed (packages nasm and binutils)");
+    }
     QTemporaryDir work;
     QVERIFY(QFile::copy(SamplesFolder() + QStringLiteral("/hello.asm"), work.filePath(QStringLiteral("hello.asm"))));
     WriteSettings("[Command Lines]\nAssembler=norvel-nasm\nLinker=norvel-ld\n");

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -34,6 +35,15 @@ QString BuildDosStandIns(const QString& folder)
                            {QStringLiteral("-DPROGRAM='%1'").arg(program)});
     QFile::remove(program);
     return failure;
+}
+
+QString MissingDosTools()
+{
+    for (const char* package : {"dosbox", "nasm"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(package)).isEmpty())
+            return QStringLiteral("%1 is not installed (package %1)").arg(QLatin1String(package));
+    }
+    return {};
 }
 
 QString SamplesFolder()

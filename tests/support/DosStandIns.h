@@ -13,5 +13,8 @@ QString BuildDosStandIns(const QString& folder);
 inline const char* const StandInAssemblerLine = "Stand-in assembler: 1 file assembled";
 inline const char* const StandInLinkerLine = "Stand-in linker: program linked";
 
+// Why the DOS road cannot be tested here (DOSBox or NASM missing), or an empty text.
+QString MissingDosTools();
+
 // The folder of the samples shipped with the program.
 QString SamplesFolder();
