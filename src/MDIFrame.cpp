@@ -495,7 +495,7 @@ void TFrameForm::Label1Click()
 void TFrameForm::StartTool(const TToolCommand& command)
 {
     Label3->setText(command.StatusText);
-    WinExec(command.CommandLine, command.ShowMode);
+    WinExec(command.CommandLine, command.ShowMode, command.DosScreen);
 }
 
 void TFrameForm::AsmButtonClick()

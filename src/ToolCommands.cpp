@@ -57,5 +57,5 @@ TToolCommand ComposeMake(const QString& F, const TSettings& settings, PathSyntax
 TToolCommand ComposeRun(const QString& F, PathSyntax syntax)
 {
     const QString line = Quoted(ToolLowerCase(FileNames::ChangeFileExt(F, QStringLiteral(".exe"), syntax), syntax));
-    return {line, QStringLiteral("Run ") + line, SW_SHOWNORMAL};
+    return {line, QStringLiteral("Run ") + line, SW_SHOWNORMAL, TDosScreen::Window};
 }

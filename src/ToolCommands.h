@@ -1,15 +1,18 @@
 #pragma once
 
+#include "DosBox.h"
 #include "FileNames.h"
 #include "SettingsStore.h"
 
 #include <QString>
 
-// What one tool button starts: the command line, the status bar's text and the show mode.
+// What one tool button starts: the command line, the status bar's text, the show mode, and
+// how a DOS program is shown (the tools headless, the built program in a window).
 struct TToolCommand {
     QString CommandLine;
     QString StatusText;
     int ShowMode = 1;
+    TDosScreen DosScreen = TDosScreen::Headless;
 };
 
 // The command lines of the tool buttons for the current file name F. A file name holding a

@@ -278,7 +278,8 @@ void TestProgramStarter::failedStartIsShownNormally_data()
     QTest::newRow("folder") << "sub/keep" << QByteArray() << false << "./sub" << "%W/sub is a folder, not a program.";
     QTest::newRow("binary, not executable") << "tool.bin" << QByteArray("\x7f" "ELF\0\0\0", 7) << false
                                             << "./tool.bin" << "%W/tool.bin is not executable.";
-    QTest::newRow("executable of no known format") << "tool.exe" << QByteArray("MZ\0\0\0\0", 6) << true
+    QTest::newRow("executable of no known format") << "tool.exe" << QByteArray("MZ").leftJustified(0x3C, '\0')
+                                                   + QByteArray("\x40\0\0\0PE\0\0", 8) << true
                                                    << "./tool.exe" << "Cannot start %W/tool.exe";
 }
 

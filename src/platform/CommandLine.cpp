@@ -1,11 +1,12 @@
 #include "CommandLine.h"
 
+#include "DosBox.h"
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -29,11 +30,40 @@ QString OnDisk(const QString& name)
     return FileSystem::FindOnDisk(QDir::cleanPath(QDir::current().absoluteFilePath(name)));
 }
 
+// A file a bare name may find: an executable, or a DOS program (which needs no execute bit).
+bool IsStartable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && (info.isExecutable() || IsDosProgram(path));
+}
+
+// The program a bare name finds in one folder, letter case ignored: the name itself, then, for
+// a name without an extension, NAME.COM, NAME.EXE and NAME.BAT in that order, as DOS finds them.
+QString FindInFolder(const QString& folder, const QString& name)
+{
+    QStringList candidates{name};
+    if (!name.contains(u'.')) {
+        for (const char* extension : {".COM", ".EXE", ".BAT"})
+            candidates.append(name + QLatin1String(extension));
+    }
+    for (const QString& candidate : candidates) {
+        const QString path = FileSystem::FindOnDisk(folder + u'/' + candidate);
+        if (!path.isEmpty() && IsStartable(path))
+            return path;
+    }
+    return {};
+}
+
+QStringList SearchFolders()
+{
+    return ProgramEnvironment().value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts);
+}
+
 // A name with a folder in it ("/", "./x", "tools/x") is taken relative to the current folder,
-// letter case ignored in every part. A bare name is searched through PATH, spelled exactly,
-// except that a bare name with a "." in it (a make file such as Make.PIF, which the Make
-// command names without a folder when no file is open) is first looked for in the current
-// folder. Returns an empty string when nothing is found.
+// letter case ignored in every part. A bare name is searched through the started programs'
+// PATH, letter case ignored, except that a bare name with a "." in it (a make file such as
+// Make.PIF, which the Make command names without a folder when no file is open) is first looked
+// for in the current folder. Returns an empty string when nothing is found.
 QString LocateProgram(const QString& name)
 {
     if (name.contains(u'/'))
@@ -42,7 +72,11 @@ QString LocateProgram(const QString& name)
         if (QString local = OnDisk(name); !local.isEmpty())
             return local;
     }
-    return QStandardPaths::findExecutable(name);
+    for (const QString& folder : SearchFolders()) {
+        if (QString found = FindInFolder(folder, name); !found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 // Whether a file is a script for the shell: text (no NUL byte near the start) that is not
@@ -103,9 +137,22 @@ TProgramCall ResolveCommandLine(const QString& commandLine)
     const QFileInfo info(path);
     if (info.isDir())
         return {{}, {}, QStringLiteral("%1 is a folder, not a program.").arg(path)};
+    if (IsDosProgram(path))
+        return {path, words, {}, true};
     if (IsShellScript(path, info.isExecutable()))
         return MakeFileCall(path, words);
     if (!info.isExecutable())
         return {{}, {}, QStringLiteral("%1 is not executable.").arg(path)};
     return {path, words, {}};
+}
+
+QProcessEnvironment ProgramEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString ownFolder = QCoreApplication::applicationDirPath();
+    QStringList path = environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts);
+    if (!path.contains(ownFolder))
+        path.append(ownFolder);
+    environment.insert(QStringLiteral("PATH"), path.join(u':'));
+    return environment;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +14,19 @@ struct TProgramCall {
     QString Program;
     QStringList Arguments;
     QString Failure; // empty when the program can be started
+    bool UnderDosBox = false; // a DOS program, run under DOSBox
 };
 
 // Finds the program that the first word names and passes it the other words. A name with a
 // folder in it is found from the current folder without regard to letter case; a bare name
-// through PATH, except that a bare name with a "." that exists in the current folder (Make.PIF)
-// is taken from there. A text file that cannot be executed directly is a make file: it runs
+// through PATH and then the program's own folder, letter case ignored, a name without an
+// extension also matching NAME.COM, NAME.EXE and NAME.BAT in that order; a bare name with a
+// "." that exists in the current folder (Make.PIF) is taken from there. A DOS program is marked
+// to run under DOSBox. A text file that cannot be executed directly is a make file: it runs
 // under /bin/sh, which echoes each command before it runs it and stops at the first command
 // that fails, with that command's status; CR LF line ends count as LF.
 TProgramCall ResolveCommandLine(const QString& commandLine);
+
+// The environment of a started program: this program's own, with this program's folder (where
+// the tool adapters shipped with it live) at the end of PATH, so that a make file finds them too.
+QProcessEnvironment ProgramEnvironment();

@@ -39,7 +39,7 @@ TConsoleWindow* TConsoleWindow::Reusable(const QString& commandLine)
     return nullptr;
 }
 
-void TConsoleWindow::Run(int showMode)
+void TConsoleWindow::Run(int showMode, TDosScreen dosScreen)
 {
     Output->clear();
     setWindowTitle(commandLine_);
@@ -53,7 +53,7 @@ void TConsoleWindow::Run(int showMode)
     connect(run_, &TProgramRun::Output, this, &TConsoleWindow::Append);
     connect(run_, &TProgramRun::Failed, this, &TConsoleWindow::ShowFailure);
     connect(run_, &TProgramRun::Finished, this, &TConsoleWindow::ShowEnd);
-    run_->Start(commandLine_);
+    run_->Start(commandLine_, dosScreen);
     Input->setEnabled(run_->IsRunning());
 }
 

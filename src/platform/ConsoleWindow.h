@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DosBox.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -25,8 +27,8 @@ public:
     static TConsoleWindow* Reusable(const QString& commandLine);
 
     // Empties the window, shows it as ShowMode says (a failed start is shown normally) and
-    // starts its command line anew.
-    void Run(int showMode);
+    // starts its command line anew (a DOS program headless or in a window as DosScreen says).
+    void Run(int showMode, TDosScreen dosScreen = TDosScreen::Headless);
     bool IsRunning() const;
     const QString& CommandLine() const { return commandLine_; }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "DosBox.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringDecoder>
+#include <memory>
 
 class QProcess;
 
@@ -15,8 +17,9 @@ enum TShowMode { SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2 };
 // shown normally or minimised as ShowMode says, and returns at once. No shell takes part:
 // the first word is the program, the other words are its arguments. A start that fails says
 // why in the console window. The console of an earlier start of the same command line is
-// used again once its program has ended.
-void WinExec(const QString& commandLine, int showMode);
+// used again once its program has ended. A DOS program runs under DOSBox, headless or in a
+// window as DosScreen says.
+void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen = TDosScreen::Headless);
 
 // One run of a command line's program, with its output and error channels merged. Closing
 // the run (destroying it) while the program still runs kills the program and everything it
@@ -28,8 +31,10 @@ public:
     explicit TProgramRun(QObject* parent);
     ~TProgramRun() override;
 
-    // Starts the program in the current folder; reports a failure through Failed.
-    void Start(const QString& commandLine);
+    // Starts the program in the current folder; reports a failure through Failed. A DOS
+    // program runs under DOSBox: headless, its output shown when it ends and its errorlevel
+    // as its exit status, or in a DOSBox window.
+    void Start(const QString& commandLine, TDosScreen dosScreen = TDosScreen::Headless);
     bool IsRunning() const;
     // Writes one line to the program's input.
     void WriteLine(const QString& line);
@@ -43,7 +48,10 @@ private:
     void ReadOutput();
     void ReportError();
     void Kill();
+    void StartUnderDosBox(const TProgramCall& call, TDosScreen dosScreen);
+    void ReportEnd(int exitCode, bool crashed);
 
     QProcess* process_;
     QStringDecoder decoder_{QStringDecoder::System};
+    std::unique_ptr<TDosBoxRun> dosBox_;
 };

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QProcess;
+
+// Whether a file is a DOS program: a .COM file, a .BAT file that is not a "#!" script, or an
+// "MZ" program that is not a Windows or OS/2 one (whose MZ header points to a PE, NE or LX
+// header of its own). Programs of DOS extenders (LE) are DOS programs.
+bool IsDosProgram(const QString& path);
+
+// Whether DOS can hold the name (one part, no folder): up to 8 characters, a dot and up to 3
+// more, each a letter, a digit or one of !#$%&'()-@^_`{}~.
+bool IsDosName(const QString& name);
+
+// How a DOS program is shown: tools run headless, their output collected for their console;
+// the program the workbench builds runs in a DOSBox window of its own.
+enum class TDosScreen { Headless, Window };
+
+// One DOS program to run: the working folder becomes drive C:, the program's folder drive D:
+// when it differs, and the run's own scratch folder drive Y: (DOSBox's settings, the batch
+// that runs the program, the program's output and errorlevel).
+struct TDosBoxRequest {
+    QString Program; // a full path
+    QStringList Arguments;
+    QString WorkFolder;
+    QString ScratchFolder;
+    TDosScreen Screen = TDosScreen::Headless;
+    bool WaitForKey = true; // a window stays after the program ends until a key is pressed
+};
+
+// How DOSBox is started for a request, or why the program cannot be run (Failure).
+struct TDosBoxCall {
+    QStringList Arguments;   // DOSBox's
+    QStringList Environment; // NAME=value pairs set for DOSBox
+    QByteArray Batch;        // RUN.BAT in the scratch folder
+    QByteArray Settings;     // dosbox.conf in the scratch folder, DOSBox's settings
+    QString Failure;
+};
+
+// Arguments that name files in the mounted folders become DOS names on their drives; a name
+// DOS cannot hold, a character the DOS command line would take as a redirection, and a command
+// line too long for DOS are refused.
+TDosBoxCall ComposeDosBoxCall(const TDosBoxRequest& request);
+
+// One run of a DOS program under DOSBox, with a scratch folder of its own (removed with the
+// run), so that runs at the same time do not disturb each other or the user's DOSBox settings.
+class TDosBoxRun {
+public:
+    // Sets Process up, adding to its environment, to run the program from the current folder;
+    // returns why it cannot be run (nothing is started then), or an empty text.
+    QString Prepare(QProcess& process, const TProgramCall& call, TDosScreen screen);
+    // What a headless program wrote to its standard output, with plain line ends.
+    QString Output() const;
+    // The errorlevel the program ended with; DosBoxStatus when the program left none.
+    int ErrorLevel(int dosBoxStatus) const;
+
+private:
+    QTemporaryDir scratch_;
+};

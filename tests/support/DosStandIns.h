@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Stand-in DOS tools for tests, assembled with NASM from the sources in tests/dos into Folder:
+// TASM.COM makes NAME.OBJ, NAME.LST and NAME.XRF for "TASM name.asm" and prints a line
+// (errorlevel 1 when it cannot open the source); TLINK.COM makes NAME.EXE, a real MZ program
+// that writes a line into RAN.TXT, and NAME.MAP for "TLINK name"; ERRLVL.COM ends with the
+// errorlevel its command tail gives ("ERRLVL 200"). Returns what went wrong, or an empty text.
+QString BuildDosStandIns(const QString& folder);
+
+// The lines the stand-ins print.
+inline const char* const StandInAssemblerLine = "Stand-in assembler: 1 file assembled";
+inline const char* const StandInLinkerLine = "Stand-in linker: program linked";
+
+// Why the DOS road cannot be tested here (DOSBox or NASM missing), or an empty text.
+QString MissingDosTools();
+
+// The folder of the samples shipped with the program.
+QString SamplesFolder();
