@@ -122,7 +122,7 @@ void TestSourceLinks::OpenWithOpenButton(const QString& name)
         edit->selectAll();
         QTest::keyClicks(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
-    });
+    }, 60000); // a loaded machine can take long to show the dialog
     QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
 }
 

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QSyntaxHighlighter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 
 namespace {
@@ -14,27 +14,7 @@ namespace {
 // The block state that marks a line naming a source line, so that moving between them needs
 // no second reading of the text.
 constexpr int LinkState = 1;
-
-class TLinkHighlighter : public QSyntaxHighlighter {
-public:
-    TLinkHighlighter(QTextDocument* document, const QColor& linkColor) : QSyntaxHighlighter(document)
-    {
-        link_.setForeground(linkColor);
-        link_.setFontUnderline(true);
-    }
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        const bool isLink = ParseErrorLine(text).has_value();
-        setCurrentBlockState(isLink ? LinkState : -1);
-        if (isLink)
-            setFormat(0, int(text.size()), link_);
-    }
-
-private:
-    QTextCharFormat link_;
-};
+constexpr int PlainState = 0;
 
 bool IsLink(const QTextBlock& block)
 {
@@ -51,10 +31,32 @@ TSourceLineChoices* TSourceLineChoices::Instance()
 
 TConsoleLinks::TConsoleLinks(QPlainTextEdit* output) : QObject(output), output_(output)
 {
-    new TLinkHighlighter(output->document(), output->palette().color(QPalette::Link));
+    link_.setForeground(output->palette().color(QPalette::Link));
+    link_.setFontUnderline(true);
+    connect(output->document(), &QTextDocument::contentsChange, this, &TConsoleLinks::MarkLinks);
     output->installEventFilter(this);
     output->viewport()->installEventFilter(this);
     connect(this, &TConsoleLinks::SourceLineChosen, TSourceLineChoices::Instance(), &TSourceLineChoices::Chosen);
+}
+
+// Reads each line that a change of the output touched once, and dresses the links among them. The
+// look lies over the text (as a highlighter's does) and goes with the line when its text changes.
+void TConsoleLinks::MarkLinks(int from, int, int added)
+{
+    // Dressing a link reports a change of its own, which needs no second reading.
+    if (marking_)
+        return;
+    const QScopedValueRollback marking(marking_, true);
+    QTextDocument* document = output_->document();
+    const QTextBlock end = document->findBlock(from + added).next();
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block != end; block = block.next()) {
+        const bool isLink = ParseErrorLine(block.text()).has_value();
+        block.setUserState(isLink ? LinkState : PlainState);
+        if (isLink) {
+            block.layout()->setFormats({{0, block.length() - 1, link_}});
+            document->markContentsDirty(block.position(), block.length());
+        }
+    }
 }
 
 void TConsoleLinks::SetFolder(const QString& folder)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextCharFormat>
 
 class QPlainTextEdit;
 class QTextBlock;
@@ -41,7 +42,10 @@ private:
     bool ChooseAt(const QTextBlock& block);
     bool MoveToLink(bool forward);
     void SelectLine(const QTextBlock& block);
+    void MarkLinks(int from, int removed, int added);
 
     QPlainTextEdit* output_;
+    QTextCharFormat link_;
+    bool marking_ = false;
     QString folder_;
 };
