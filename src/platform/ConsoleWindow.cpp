@@ -4,20 +4,30 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TConsoleWindow::TConsoleWindow(const QString& commandLine)
-    : Output(new QPlainTextEdit(this)), Input(new QLineEdit(this))
+    : DroppedNote(new QLabel(this)), Output(new QPlainTextEdit(this)), Input(new QLineEdit(this)),
+      batch_(new QTimer(this))
 {
     setWindowTitle(commandLine);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     Output->setReadOnly(true);
     Output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // One block more than lines kept: the line still being written.
+    Output->setMaximumBlockCount(int(MaxLines) + 1);
+    DroppedNote->hide();
+    batch_->setSingleShot(true);
+    batch_->setInterval(50);
+    connect(batch_, &QTimer::timeout, this, &TConsoleWindow::ShowPending);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DroppedNote);
     layout->addWidget(Output);
     layout->addWidget(Input);
     resize(640, 400);
@@ -39,13 +49,20 @@ TConsoleWindow* TConsoleWindow::Reusable(const QString& commandLine)
 void TConsoleWindow::Run(int showMode)
 {
     Output->clear();
+    pending_ = TOutputBuffer(MaxLines, MaxLineLength);
+    linesShown_ = 0;
+    DroppedNote->hide();
     if (showMode == SW_SHOWMINIMIZED)
         showMinimized();
     else
         ShowNormally();
     delete run_;
     run_ = new TProgramRun(this);
-    connect(run_, &TProgramRun::Output, this, &TConsoleWindow::Append);
+    connect(run_, &TProgramRun::Output, this, [this](const QString& text) {
+        pending_.Add(text);
+        if (!batch_->isActive())
+            batch_->start();
+    });
     connect(run_, &TProgramRun::Failed, this, &TConsoleWindow::ShowFailure);
     connect(run_, &TProgramRun::Finished, this, &TConsoleWindow::ShowEnd);
     run_->Start(windowTitle());
@@ -59,9 +76,27 @@ bool TConsoleWindow::IsRunning() const
 
 void TConsoleWindow::Append(const QString& text)
 {
-    Output->moveCursor(QTextCursor::End);
-    Output->insertPlainText(text);
-    Output->ensureCursorVisible();
+    pending_.Add(text);
+    ShowPending();
+}
+
+// Shows the output gathered since the last batch at the end of the window.
+void TConsoleWindow::ShowPending()
+{
+    batch_->stop();
+    const QString text = pending_.Take();
+    if (!text.isEmpty()) {
+        Output->moveCursor(QTextCursor::End);
+        Output->insertPlainText(text);
+        Output->ensureCursorVisible();
+        linesShown_ += text.count(u'\n');
+    }
+    const qint64 dropped = pending_.Dropped() + linesShown_ + 1 - Output->blockCount();
+    if (dropped > 0) {
+        DroppedNote->setText(
+            QStringLiteral("Only the last %1 lines are kept; earlier lines dropped: %2.").arg(MaxLines).arg(dropped));
+        DroppedNote->show();
+    }
 }
 
 void TConsoleWindow::SendInput()
@@ -82,6 +117,7 @@ void TConsoleWindow::ShowFailure(const QString& reason)
 void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
 {
     Input->setEnabled(false);
+    ShowPending();
     const QString end = crashed ? QStringLiteral("[ended abnormally]\n")
                                 : QStringLiteral("[exited with status %1]\n").arg(exitStatus);
     Append(Output->document()->lastBlock().text().isEmpty() ? end : u'\n' + end);
