@@ -8,6 +8,12 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString applicationHelpFile;
@@ -34,6 +40,13 @@ bool LooksLikeHtml(const QString& text)
     return false;
 }
 
+QString TooLarge(const QString& shown, qint64 limit)
+{
+    return QStringLiteral("The help file %1 is larger than %2 MB, the most the help viewer shows.")
+        .arg(shown)
+        .arg(limit / (1024 * 1024));
+}
+
 QString FindFileIn(const QString& folder, const QStringList& names)
 {
     for (const QString& name : names) {
@@ -55,14 +68,16 @@ void ReadHelpFolder(HelpEngine::HelpDocument* document, const QString& name)
 
 void ReadHelpText(HelpEngine::HelpDocument* document, const QString& name)
 {
-    QFile file(document->Path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (file.error() != QFileDevice::NoError) {
-        document->Error = QStringLiteral("Cannot read the help file %1: %2.").arg(name, file.errorString());
+    const std::optional<QByteArray> bytes =
+        HelpEngine::ReadBounded(document->Path, HelpEngine::MaxTextBytes, name, &document->Error);
+    if (!bytes)
         return;
-    }
-    const QString text = DecodeText(bytes);
+    const QString text = DecodeText(*bytes);
     if (LooksLikeHtml(text)) {
+        if (bytes->size() > HelpEngine::MaxPageBytes) {
+            document->Error = TooLarge(name, HelpEngine::MaxPageBytes);
+            return;
+        }
         document->Format = HelpEngine::HelpFormat::Html;
         document->Contents = document->Path;
     } else {
@@ -103,6 +118,40 @@ bool HelpCommand(unsigned command, const QString& data)
 } // namespace Application
 
 namespace HelpEngine {
+
+std::optional<QByteArray> ReadBounded(const QString& path, qint64 limit, const QString& shown, QString* error)
+{
+    // Opened without waiting, so that a pipe with no writer cannot hold the program up.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = fd < 0 ? QStringLiteral("Cannot read the help file %1: %2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno)))
+                        : QStringLiteral("Cannot read the help file %1: it is not an ordinary file.").arg(shown);
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    QByteArray bytes;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("Cannot read the help file %1: %2.").arg(shown, file.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > limit) {
+        *error = TooLarge(shown, limit);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool IsInside(const QString& folder, const QString& path)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && file.startsWith(root == u"/" ? root : root + QLatin1Char('/'));
+}
 
 HelpDocument ReadHelpFile(const QString& name)
 {
