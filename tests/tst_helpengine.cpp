@@ -57,6 +57,8 @@ private slots:
     void fileChangedOnDiskIsReadAgain();
     void unreadableHelpReported_data();
     void unreadableHelpReported();
+    void nestingDepth_data();
+    void nestingDepth();
     void helpThatCannotBeShownIsRefused_data();
     void helpThatCannotBeShownIsRefused();
     void pageReadsOnlyFromItsFolder_data();
@@ -183,6 +185,25 @@ void TestHelpEngine::unreadableHelpReported()
     QVERIFY(!HelpViewer()->Message->isVisible());
 }
 
+void TestHelpEngine::nestingDepth_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("nested and closed") << QByteArray("<html><body><div><b>x</b></div></body></html>") << 4;
+    QTest::newRow("paragraphs left open") << QByteArray("<p>a<p>b<P>c") << 0;
+    QTest::newRow("list items left open") << QByteArray("<ul><li>a<li>b</ul>") << 1;
+    QTest::newRow("empty elements") << QByteArray("<br><img src=x><hr/><span/>") << 0;
+    QTest::newRow("comments and stray brackets") << QByteArray("<!-- <div> --> a < b <div>") << 1;
+    QTest::newRow("more closed than opened") << QByteArray("</div></div><div>") << 1;
+}
+
+void TestHelpEngine::nestingDepth()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(int, depth);
+    QCOMPARE(HelpEngine::NestingDepth(html), depth);
+}
+
 void TestHelpEngine::helpThatCannotBeShownIsRefused_data()
 {
     QTest::addColumn<QString>("made"); // "pipe", or the size of a plain-text or HTML file
@@ -196,6 +217,12 @@ void TestHelpEngine::helpThatCannotBeShownIsRefused_data()
         << "text" << "big.txt" << "The help file big.txt is larger than 4 MB, the most the help viewer shows.";
     QTest::newRow("a page over its limit")
         << "html" << "big.html" << "The help file big.html is larger than 2 MB, the most the help viewer shows.";
+    QTest::newRow("a page nested too deep") << "nested" << "deep.html"
+                                           << "The help page deep.html nests its elements more than 1000 levels "
+                                              "deep, the most the help viewer shows.";
+    QTest::newRow("a page of a folder nested too deep")
+        << "nested pages" << "pages"
+        << "The help page index.html nests its elements more than 1000 levels deep, the most the help viewer shows.";
 }
 
 void TestHelpEngine::helpThatCannotBeShownIsRefused()
@@ -209,6 +236,10 @@ void TestHelpEngine::helpThatCannotBeShownIsRefused()
         Write(helpFile, QByteArray("MOV\n").repeated(HelpEngine::MaxTextBytes / 4 + 1));
     else if (made == u"html")
         Write(helpFile, "<p>" + QByteArray("<b>MOV</b>\n").repeated(HelpEngine::MaxPageBytes / 11 + 1));
+    else if (made == u"nested")
+        Write(helpFile, "<html><body>" + QByteArray("<div>").repeated(20000) + "MOV</body></html>");
+    else if (made == u"nested pages")
+        Write(helpFile + "/index.html", "<html><body>" + QByteArray("<div>").repeated(20000) + "MOV</body></html>");
 
     ShowContents(helpFile);
     QCOMPARE(HelpViewer()->Browser->toPlainText(), report);

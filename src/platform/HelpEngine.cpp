@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -74,10 +76,8 @@ void ReadHelpText(HelpEngine::HelpDocument* document, const QString& name)
         return;
     const QString text = DecodeText(*bytes);
     if (LooksLikeHtml(text)) {
-        if (bytes->size() > HelpEngine::MaxPageBytes) {
-            document->Error = TooLarge(name, HelpEngine::MaxPageBytes);
+        if (!HelpEngine::CanShowPage(*bytes, name, &document->Error))
             return;
-        }
         document->Format = HelpEngine::HelpFormat::Html;
         document->Contents = document->Path;
     } else {
@@ -144,6 +144,48 @@ std::optional<QByteArray> ReadBounded(const QString& path, qint64 limit, const Q
         return std::nullopt;
     }
     return bytes;
+}
+
+int NestingDepth(QByteArrayView html)
+{
+    static const QByteArrayList uncounted = {"area", "base", "br", "col", "colgroup", "dd", "dt", "embed", "hr",
+                                             "img", "input", "li", "link", "meta", "option", "p", "param",
+                                             "source", "tbody", "td", "tfoot", "th", "thead", "tr", "wbr"};
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype at = html.indexOf('<'); at >= 0 && at + 1 < html.size(); at = html.indexOf('<', at + 1)) {
+        if (html.sliced(at).startsWith("<!--")) {
+            at = html.indexOf("-->", at);
+            if (at < 0)
+                break;
+            continue;
+        }
+        const bool closing = html[at + 1] == '/';
+        qsizetype end = at + (closing ? 2 : 1);
+        while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end])))
+            ++end;
+        const QByteArray name = html.sliced(at + (closing ? 2 : 1), end - at - (closing ? 2 : 1)).toByteArray().toLower();
+        const qsizetype tagEnd = html.indexOf('>', end);
+        if (name.isEmpty() || uncounted.contains(name) || (tagEnd > 0 && html[tagEnd - 1] == '/'))
+            continue;
+        depth = closing ? std::max(0, depth - 1) : depth + 1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+bool CanShowPage(QByteArrayView html, const QString& shown, QString* error)
+{
+    if (html.size() > MaxPageBytes)
+        *error = TooLarge(shown, MaxPageBytes);
+    else if (NestingDepth(html) > MaxPageDepth)
+        *error = QStringLiteral("The help page %1 nests its elements more than %2 levels deep, the most the help "
+                                "viewer shows.")
+                     .arg(shown)
+                     .arg(MaxPageDepth);
+    else
+        return true;
+    return false;
 }
 
 bool IsInside(const QString& folder, const QString& path)

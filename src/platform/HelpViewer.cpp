@@ -69,7 +69,7 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name)
     const std::optional<QByteArray> bytes =
         HelpEngine::ReadBounded(url.toLocalFile(), page ? HelpEngine::MaxPageBytes : HelpEngine::MaxResourceBytes,
                                 QFileInfo(url.toLocalFile()).fileName(), &error);
-    if (bytes)
+    if (bytes && (!page || HelpEngine::CanShowPage(*bytes, QFileInfo(url.toLocalFile()).fileName(), &error)))
         return *bytes;
     return page ? QVariant(QString(QStringLiteral("<p>") + error.toHtmlEscaped() + QStringLiteral("</p>")))
                 : QVariant(QByteArray());
