@@ -9,6 +9,7 @@ private slots:
     void keepsTheNewestLinesAndBreaksLongOnes_data();
     void keepsTheNewestLinesAndBreaksLongOnes();
     void longLineGoesOnAfterItsStartWasShown();
+    void batchesComeOldestFirst();
 };
 
 void TestOutputBuffer::keepsTheNewestLinesAndBreaksLongOnes_data()
@@ -40,7 +41,7 @@ void TestOutputBuffer::keepsTheNewestLinesAndBreaksLongOnes()
     TOutputBuffer buffer(3, 5);
     for (const QString& piece : added)
         buffer.Add(piece);
-    QCOMPARE(buffer.Take(), shown);
+    QCOMPARE(buffer.Take(100), shown);
     QCOMPARE(buffer.Dropped(), dropped);
     QVERIFY(buffer.IsEmpty());
 }
@@ -49,9 +50,21 @@ void TestOutputBuffer::longLineGoesOnAfterItsStartWasShown()
 {
     TOutputBuffer buffer(3, 5);
     buffer.Add(u"1234");
-    QCOMPARE(buffer.Take(), QStringLiteral("1234"));
+    QCOMPARE(buffer.Take(100), QStringLiteral("1234"));
     buffer.Add(u"5678\n");
-    QCOMPARE(buffer.Take(), QStringLiteral("5\n678\n"));
+    QCOMPARE(buffer.Take(100), QStringLiteral("5\n678\n"));
+}
+
+void TestOutputBuffer::batchesComeOldestFirst()
+{
+    TOutputBuffer buffer(3, 5);
+    buffer.Add(u"1\n2\n3\nfour");
+    QVERIFY(!buffer.AtLineStart());
+    QCOMPARE(buffer.Take(2), QStringLiteral("1\n2\n"));
+    QCOMPARE(buffer.Take(2), QStringLiteral("3\nfour"));
+    QVERIFY(buffer.IsEmpty());
+    buffer.Add(u"\n");
+    QVERIFY(buffer.AtLineStart());
 }
 
 QTEST_MAIN(TestOutputBuffer)

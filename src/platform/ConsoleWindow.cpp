@@ -58,11 +58,7 @@ void TConsoleWindow::Run(int showMode)
         ShowNormally();
     delete run_;
     run_ = new TProgramRun(this);
-    connect(run_, &TProgramRun::Output, this, [this](const QString& text) {
-        pending_.Add(text);
-        if (!batch_->isActive())
-            batch_->start();
-    });
+    connect(run_, &TProgramRun::Output, this, &TConsoleWindow::Append);
     connect(run_, &TProgramRun::Failed, this, &TConsoleWindow::ShowFailure);
     connect(run_, &TProgramRun::Finished, this, &TConsoleWindow::ShowEnd);
     run_->Start(windowTitle());
@@ -74,23 +70,26 @@ bool TConsoleWindow::IsRunning() const
     return run_ && run_->IsRunning();
 }
 
+// Everything shown goes through the buffer, in the order it came.
 void TConsoleWindow::Append(const QString& text)
 {
     pending_.Add(text);
-    ShowPending();
+    if (!batch_->isActive())
+        batch_->start();
 }
 
-// Shows the output gathered since the last batch at the end of the window.
+// Shows the oldest batch of the output waiting, at the end of the window.
 void TConsoleWindow::ShowPending()
 {
-    batch_->stop();
-    const QString text = pending_.Take();
+    const QString text = pending_.Take(BatchLines);
     if (!text.isEmpty()) {
         Output->moveCursor(QTextCursor::End);
         Output->insertPlainText(text);
         Output->ensureCursorVisible();
         linesShown_ += text.count(u'\n');
     }
+    if (!pending_.IsEmpty())
+        batch_->start();
     const qint64 dropped = pending_.Dropped() + linesShown_ + 1 - Output->blockCount();
     if (dropped > 0) {
         DroppedNote->setText(
@@ -117,10 +116,9 @@ void TConsoleWindow::ShowFailure(const QString& reason)
 void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
 {
     Input->setEnabled(false);
-    ShowPending();
     const QString end = crashed ? QStringLiteral("[ended abnormally]\n")
                                 : QStringLiteral("[exited with status %1]\n").arg(exitStatus);
-    Append(Output->document()->lastBlock().text().isEmpty() ? end : u'\n' + end);
+    Append(pending_.AtLineStart() ? end : u'\n' + end);
 }
 
 void TConsoleWindow::ShowNormally()

@@ -15,7 +15,7 @@ class TProgramRun;
 // input, and shows how the program ended. It is a top-level window of its own, does not keep
 // the application running, and deletes itself when closed; closing it while the program still
 // runs ends the program. It keeps the last MaxLines lines of output, says when it has dropped
-// earlier ones, and shows output in batches, so that no flood can freeze the program.
+// earlier ones, and shows output in short batches, so that no flood can freeze the program.
 class TConsoleWindow : public QWidget {
     Q_OBJECT
 
@@ -32,6 +32,8 @@ public:
 
     static constexpr qsizetype MaxLines = 10000;
     static constexpr qsizetype MaxLineLength = 4096;
+    // Lines shown at one time: laying lines out is what costs, so a batch stays short.
+    static constexpr qsizetype BatchLines = 1000;
 
     QLabel* DroppedNote;
     QPlainTextEdit* Output;

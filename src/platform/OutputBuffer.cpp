@@ -41,8 +41,17 @@ void TOutputBuffer::DropOldest()
     dropped_ += drop;
 }
 
-QString TOutputBuffer::Take()
+QString TOutputBuffer::Take(qsizetype maxLines)
 {
-    pendingLines_ = 0;
-    return std::exchange(pending_, QString());
+    if (pendingLines_ <= maxLines) {
+        pendingLines_ = 0;
+        return std::exchange(pending_, QString());
+    }
+    qsizetype cut = 0;
+    for (qsizetype i = 0; i < maxLines; ++i)
+        cut = pending_.indexOf(u'\n', cut) + 1;
+    const QString taken = pending_.left(cut);
+    pending_.remove(0, cut);
+    pendingLines_ -= maxLines;
+    return taken;
 }

@@ -12,9 +12,11 @@ public:
     TOutputBuffer(qsizetype maxLines, qsizetype maxLineLength);
 
     void Add(QStringView text);
-    // The text waiting to be shown, taken out of the buffer.
-    QString Take();
+    // The oldest text waiting to be shown, at most MaxLines lines of it, taken out of the buffer.
+    QString Take(qsizetype maxLines);
     bool IsEmpty() const { return pending_.isEmpty(); }
+    // Whether the text added so far, shown or not, ends with a line end (or is none).
+    bool AtLineStart() const { return lineLength_ == 0; }
     // Lines dropped so far because newer ones came before they could be shown.
     qint64 Dropped() const { return dropped_; }
 
