@@ -1,17 +1,23 @@
 // Times the editor's Save of a 50 MB source (text taken from the text area, line ends converted
 // while writing, written beside the file, flushed, backup and rename) next to a bare write of
-// the same bytes in the same run, with and without the flush to disk.
+// the same bytes in the same run, with and without the flush to disk; wall clock and processor
+// time, which a loaded machine disturbs less.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_save [megabytes]
 
 #include "MDIEdit.h"
+#include "TextFile.h"
+
+#include "FileSystem.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,18 +46,41 @@ void BareWrite(const QString& name, const QByteArray& data, bool flush)
         qFatal("bare write of %s failed", qPrintable(name));
 }
 
-template <typename Action>
-double MedianMilliseconds(Action&& action)
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0; // of this process, the kernel's work for it included
+};
+
+double CpuMilliseconds()
 {
-    QList<double> times;
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The median of five runs, wall clock and processor time each.
+template <typename Action>
+Cost Median(Action&& action)
+{
+    QList<double> walls;
+    QList<double> cpus;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
+        const double cpuBefore = CpuMilliseconds();
         timer.start();
         action();
-        times << double(timer.nsecsElapsed()) / 1e6;
+        walls << double(timer.nsecsElapsed()) / 1e6;
+        cpus << CpuMilliseconds() - cpuBefore;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[2], cpus[2]};
+}
+
+void PrintRow(const char* label, const Cost& cost, const Cost& reference)
+{
+    std::printf("%-44s %9.1f %9.1f %7.2f %7.2f\n", label, cost.wallMs, cost.cpuMs, cost.wallMs / reference.wallMs,
+                cost.cpuMs / reference.cpuMs);
 }
 
 } // namespace
@@ -68,16 +97,28 @@ int main(int argc, char* argv[])
 
     TEditForm editor(nullptr);
     editor.Open(name);
-    const double save = MedianMilliseconds([&editor]() { editor.Save(); });
+    const Cost save = Median([&editor]() { editor.Save(); });
     QFile saved(name);
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != source)
         qFatal("the saved file differs from the source");
+    QString text;
+    const Cost take = Median([&]() { text = editor.Memo1->document()->toRawText(); });
+    const Cost write = Median([&]() {
+        FileSystem::TReplacement file(name);
+        TextFile::WriteEncoded(file, text, TTextEncoding::Utf8, name);
+        file.Finish();
+        file.PutInPlace();
+    });
     const QString other = folder.filePath(QStringLiteral("bare.asm"));
-    const double flushed = MedianMilliseconds([&]() { BareWrite(other, source, true); });
-    const double bare = MedianMilliseconds([&]() { BareWrite(other, source, false); });
+    const Cost flushed = Median([&]() { BareWrite(other, source, true); });
+    const Cost bare = Median([&]() { BareWrite(other, source, false); });
 
-    std::printf("%lld MB, median of 5 | Save %8.1f ms | bare write + fsync %8.1f ms (ratio %.2f) | "
-                "bare write %8.1f ms (ratio %.2f)\n",
-                static_cast<long long>(megabytes), save, flushed, save / flushed, bare, save / bare);
+    std::printf("%lld MB, median of 5 runs                    wall ms    CPU ms  ratios to bare write + fsync\n",
+                static_cast<long long>(megabytes));
+    PrintRow("bare write + fsync (reference)", flushed, flushed);
+    PrintRow("bare write", bare, flushed);
+    PrintRow("Save (editor, backup included)", save, flushed);
+    PrintRow("  of it: text taken from the text area", take, flushed);
+    PrintRow("  of it: encode, write beside, fsync, rename", write, flushed);
     return 0;
 }

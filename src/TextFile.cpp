@@ -3,7 +3,8 @@
 #include "FileSystem.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,40 +67,71 @@ void RefuseUnheldCharacters(const QString& text, const QString& fileName)
     }
 }
 
-// Encodes the text piece by piece, line breaks as CR LF, handing each full buffer to Sink:
-// one pass over the text, whatever its size.
+// Appends Piece as UTF-8, each line break as CR LF; Out has room for three bytes a character.
+// A surrogate without its partner, which no decoded file holds, becomes U+FFFD.
+char* AppendUtf8(QStringView piece, char* out)
+{
+    const char16_t* c = piece.utf16();
+    const char16_t* const end = c + piece.size();
+    while (c < end) {
+        const char16_t u = *c++;
+        if (u < 0x80) {
+            if (u == u'\n')
+                *out++ = '\r';
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c < end && QChar::isLowSurrogate(*c)) {
+            const char32_t code = QChar::surrogateToUcs4(u, *c++);
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else {
+            const char16_t whole = QChar::isSurrogate(u) ? char16_t(0xFFFD) : u;
+            *out++ = char(0xE0 | (whole >> 12));
+            *out++ = char(0x80 | ((whole >> 6) & 0x3F));
+            *out++ = char(0x80 | (whole & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Appends Piece byte for byte, each line break as CR LF. Raises EEncodingError for a character
+// beyond the 8-bit set; *Line counts the lines passed.
+char* AppendEightBit(QStringView piece, char* out, const QString& fileName, qsizetype* line)
+{
+    for (const QChar character : piece) {
+        if (character.unicode() > 0xFF)
+            throw EEncodingError(fileName, character, *line);
+        if (character == QLatin1Char('\n')) {
+            *out++ = '\r';
+            ++*line;
+        }
+        *out++ = char(character.unicode());
+    }
+    return out;
+}
+
+// Encodes the text piece by piece, handing each piece's bytes to Sink: one pass over the text,
+// whatever its size. A piece never ends between the two halves of a surrogate pair.
 template <typename Sink>
 void EncodeInPieces(const QString& text, TTextEncoding encoding, const QString& fileName, Sink&& sink)
 {
     constexpr qsizetype PieceChars = 1 << 16;
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray buffer;
-    buffer.resize(PieceChars * 3 + 2);
+    QByteArray buffer(PieceChars * 3, Qt::Uninitialized);
     qsizetype line = 1;
     for (qsizetype start = 0; start < text.size();) {
-        const QStringView piece = QStringView(text).mid(start, PieceChars);
-        char* out = buffer.data();
-        if (encoding == TTextEncoding::Utf8) {
-            qsizetype done = 0;
-            for (qsizetype lineEnd; (lineEnd = piece.indexOf(QLatin1Char('\n'), done)) >= 0; done = lineEnd + 1) {
-                out = utf8.appendToBuffer(out, piece.mid(done, lineEnd - done));
-                *out++ = '\r';
-                *out++ = '\n';
-            }
-            out = utf8.appendToBuffer(out, piece.mid(done));
-        } else {
-            for (const QChar character : piece) {
-                if (character.unicode() > 0xFF)
-                    throw EEncodingError(fileName, character, line);
-                if (character == QLatin1Char('\n')) {
-                    *out++ = '\r';
-                    ++line;
-                }
-                *out++ = char(character.unicode());
-            }
-        }
-        sink(buffer.constData(), out - buffer.constData());
-        start += piece.size();
+        qsizetype size = std::min(PieceChars, text.size() - start);
+        if (start + size < text.size() && text[start + size - 1].isHighSurrogate())
+            --size;
+        const QStringView piece = QStringView(text).mid(start, size);
+        char* const begin = buffer.data();
+        char* const end = encoding == TTextEncoding::Utf8 ? AppendUtf8(piece, begin)
+                                                          : AppendEightBit(piece, begin, fileName, &line);
+        sink(begin, end - begin);
+        start += size;
     }
 }
 

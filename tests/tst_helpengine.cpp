@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +57,14 @@ private slots:
     void fileChangedOnDiskIsReadAgain();
     void unreadableHelpReported_data();
     void unreadableHelpReported();
+    void nestingDepth_data();
+    void nestingDepth();
+    void helpThatCannotBeShownIsRefused_data();
+    void helpThatCannotBeShownIsRefused();
+    void pageReadsOnlyFromItsFolder_data();
+    void pageReadsOnlyFromItsFolder();
+    void linksLeavingTheHelpAreOnlyNamed_data();
+    void linksLeavingTheHelpAreOnlyNamed();
     void jumpToTopic_data();
     void jumpToTopic();
     void jumpWithEmptyIdShowsContents();
@@ -173,6 +183,143 @@ void TestHelpEngine::unreadableHelpReported()
     QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID("mov")));
     QCOMPARE(HelpViewer()->Browser->toPlainText(), report);
     QVERIFY(!HelpViewer()->Message->isVisible());
+}
+
+void TestHelpEngine::nestingDepth_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("nested and closed") << QByteArray("<html><body><div><b>x</b></div></body></html>") << 4;
+    QTest::newRow("paragraphs left open") << QByteArray("<p>a<p>b<P>c") << 0;
+    QTest::newRow("list items left open") << QByteArray("<ul><li>a<li>b</ul>") << 1;
+    QTest::newRow("empty elements") << QByteArray("<br><img src=x><hr/><span/>") << 0;
+    QTest::newRow("comments and stray brackets") << QByteArray("<!-- <div> --> a < b <div>") << 1;
+    QTest::newRow("more closed than opened") << QByteArray("</div></div><div>") << 1;
+}
+
+void TestHelpEngine::nestingDepth()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(int, depth);
+    QCOMPARE(HelpEngine::NestingDepth(html), depth);
+}
+
+void TestHelpEngine::helpThatCannotBeShownIsRefused_data()
+{
+    QTest::addColumn<QString>("made"); // "pipe", or the size of a plain-text or HTML file
+    QTest::addColumn<QString>("helpFile");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("a pipe") << "pipe" << "pipe.hlp" << "Cannot read the help file pipe.hlp: it is not an ordinary file.";
+    QTest::newRow("a device") << "" << "/dev/zero"
+                              << "Cannot read the help file /dev/zero: it is not an ordinary file.";
+    QTest::newRow("plain text over its limit")
+        << "text" << "big.txt" << "The help file big.txt is larger than 4 MB, the most the help viewer shows.";
+    QTest::newRow("a page over its limit")
+        << "html" << "big.html" << "The help file big.html is larger than 2 MB, the most the help viewer shows.";
+    QTest::newRow("a page nested too deep") << "nested" << "deep.html"
+                                           << "The help page deep.html nests its elements more than 1000 levels "
+                                              "deep, the most the help viewer shows.";
+    QTest::newRow("a page of a folder nested too deep")
+        << "nested pages" << "pages"
+        << "The help page index.html nests its elements more than 1000 levels deep, the most the help viewer shows.";
+}
+
+void TestHelpEngine::helpThatCannotBeShownIsRefused()
+{
+    QFETCH(QString, made);
+    QFETCH(QString, helpFile);
+    QFETCH(QString, report);
+    if (made == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(env_->Work(helpFile)).constData(), 0600), 0);
+    else if (made == u"text")
+        Write(helpFile, QByteArray("MOV\n").repeated(HelpEngine::MaxTextBytes / 4 + 1));
+    else if (made == u"html")
+        Write(helpFile, "<p>" + QByteArray("<b>MOV</b>\n").repeated(HelpEngine::MaxPageBytes / 11 + 1));
+    else if (made == u"nested")
+        Write(helpFile, "<html><body>" + QByteArray("<div>").repeated(20000) + "MOV</body></html>");
+    else if (made == u"nested pages")
+        Write(helpFile + "/index.html", "<html><body>" + QByteArray("<div>").repeated(20000) + "MOV</body></html>");
+
+    ShowContents(helpFile);
+    QCOMPARE(HelpViewer()->Browser->toPlainText(), report);
+    QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID("mov")));
+    QCOMPARE(HelpViewer()->Browser->toPlainText(), report);
+}
+
+void TestHelpEngine::pageReadsOnlyFromItsFolder_data()
+{
+    QTest::addColumn<QString>("source"); // of the picture, as the page names it
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("beside the page") << "pic.png" << true;
+    QTest::newRow("in a folder below") << "pics/pic.png" << true;
+    QTest::newRow("in the folder above") << "../pic.png" << false;
+    QTest::newRow("by absolute name, outside") << "/dev/zero" << false;
+    QTest::newRow("a pipe beside the page") << "pipe.png" << false;
+    QTest::newRow("too large") << "huge.png" << false;
+    QTest::newRow("on the network") << "http://example.com/pic.png" << false;
+}
+
+// The page names one picture; a picture that may not be read is left out.
+void TestHelpEngine::pageReadsOnlyFromItsFolder()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, shown);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(QDir(env_->WorkDir()).mkpath("help/pics"));
+    for (const QString& name : {"pic.png", "help/pic.png", "help/pics/pic.png"})
+        QVERIFY(picture.save(env_->Work(name)));
+    QCOMPARE(::mkfifo(QFile::encodeName(env_->Work("help/pipe.png")).constData(), 0600), 0);
+    Write("help/huge.png", QByteArray(HelpEngine::MaxResourceBytes + 1, 'x'));
+    Write("help/index.html", "<p>Picture: <img src=\"" + source.toUtf8() + "\"></p>");
+
+    ShowContents("help");
+    THelpBrowser* browser = HelpViewer()->Browser;
+    QVERIFY(browser->toPlainText().startsWith("Picture:"));
+    const QUrl url = browser->source().resolved(QUrl(source));
+    const QVariant loaded = browser->loadResource(QTextDocument::ImageResource, url);
+    QCOMPARE(!loaded.toByteArray().isEmpty(), shown);
+}
+
+void TestHelpEngine::linksLeavingTheHelpAreOnlyNamed_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("reached"); // the page shown afterwards
+    QTest::addColumn<QString>("note");
+
+    const QString note = "This link leads out of the help and is not followed: ";
+    QTest::newRow("a page of the help") << "mov.html" << "mov.html" << "";
+    QTest::newRow("a place on the page") << "#end" << "index.html" << "";
+    QTest::newRow("the web") << "http://example.com/x" << "index.html" << note + "http://example.com/x";
+    QTest::newRow("a script") << "javascript:alert(1)" << "index.html" << note + "javascript:alert(1)";
+    QTest::newRow("mail") << "mailto:ann@example.com" << "index.html" << note + "mailto:ann@example.com";
+    // {work}: the work folder as a URL.
+    QTest::newRow("a page outside the help") << "../secret.html" << "index.html" << note + "{work}/secret.html";
+}
+
+void TestHelpEngine::linksLeavingTheHelpAreOnlyNamed()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, reached);
+    QFETCH(QString, note);
+    Write("secret.html", "<p>Secret</p>");
+    Write("help/mov.html", "<p>MOV moves data</p>");
+    Write("help/index.html", "<p><a href=\"" + link.toUtf8() + "\">follow</a> this</p><p><a name=\"end\">End</a></p>");
+    note.replace("{work}", QUrl::fromLocalFile(env_->WorkDir()).toDisplayString());
+    ShowContents("help");
+    THelpViewer* viewer = HelpViewer();
+
+    // The user clicks the word "follow".
+    QTextCursor word = viewer->Browser->document()->find("follow");
+    word.setPosition(word.selectionStart() + 2);
+    const QPoint point = viewer->Browser->cursorRect(word).center();
+    QTest::mouseClick(viewer->Browser->viewport(), Qt::LeftButton, {}, point);
+
+    QTRY_COMPARE(viewer->Browser->source().fileName(), reached);
+    QCOMPARE(viewer->Message->isVisible(), !note.isEmpty());
+    QCOMPARE(viewer->Message->text(), note);
 }
 
 void TestHelpEngine::jumpToTopic_data()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -63,6 +64,8 @@ private slots:
     void showMode_data();
     void showMode();
     void outputAndInput();
+    void floodKeepsTheLastLines_data();
+    void floodKeepsTheLastLines();
     void failedStartIsShownNormally_data();
     void failedStartIsShownNormally();
     void endingShowsInTitleAndFailureComesUp_data();
@@ -262,6 +265,34 @@ void TestProgramStarter::outputAndInput()
     QTRY_VERIFY(console->Output->toPlainText().contains("got:hello there\n"));
     QTRY_VERIFY(console->Output->toPlainText().endsWith("[exited with status 3]\n"));
     QVERIFY(!console->Input->isEnabled());
+}
+
+void TestProgramStarter::floodKeepsTheLastLines_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("note");
+    // The line that tells how the program ended is one of the lines kept.
+    QTest::newRow("within the bound") << 9999 << "";
+    QTest::newRow("one line over") << 10000 << "Only the last 10000 lines are kept; earlier lines dropped: 1.";
+    QTest::newRow("a flood") << 300000 << "Only the last 10000 lines are kept; earlier lines dropped: 290001.";
+}
+
+void TestProgramStarter::floodKeepsTheLastLines()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, note);
+    const QString commandLine = Write("count.sh", "#!/bin/sh\nseq 1 \"$1\"\n") + QStringLiteral(" %1").arg(lines);
+    WinExec(commandLine, SW_SHOWNORMAL);
+    TConsoleWindow* console = Console(commandLine);
+    QVERIFY(console);
+    QTRY_VERIFY_WITH_TIMEOUT(console->Output->toPlainText().endsWith("[exited with status 0]\n"), 60000);
+    const QStringList shown = console->Output->toPlainText().split(u'\n');
+    const int first = std::max(1, lines + 2 - int(TConsoleWindow::MaxLines));
+    QCOMPARE(shown.first(), QString::number(first));
+    QCOMPARE(shown[shown.size() - 3], QString::number(lines));
+    QCOMPARE(console->DroppedNote->isVisible(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(console->DroppedNote->text(), note);
 }
 
 void TestProgramStarter::failedStartIsShownNormally_data()

@@ -6,21 +6,30 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TConsoleWindow::TConsoleWindow(const QString& commandLine)
-    : Output(new QPlainTextEdit(this)), Input(new QLineEdit(this)), commandLine_(commandLine),
-      links_(new TConsoleLinks(Output))
+    : DroppedNote(new QLabel(this)), Output(new QPlainTextEdit(this)), Input(new QLineEdit(this)),
+      commandLine_(commandLine), links_(new TConsoleLinks(Output)), batch_(new QTimer(this))
 {
     setWindowTitle(commandLine);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     Output->setReadOnly(true);
     Output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // One block more than lines kept: the line still being written.
+    Output->setMaximumBlockCount(int(MaxLines) + 1);
+    DroppedNote->hide();
+    batch_->setSingleShot(true);
+    batch_->setInterval(50);
+    connect(batch_, &QTimer::timeout, this, &TConsoleWindow::ShowPending);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DroppedNote);
     layout->addWidget(Output);
     layout->addWidget(Input);
     resize(640, 400);
@@ -44,6 +53,9 @@ void TConsoleWindow::Run(int showMode, TDosScreen dosScreen)
     Output->clear();
     setWindowTitle(commandLine_);
     links_->SetFolder(QDir::currentPath());
+    pending_ = TOutputBuffer(MaxLines, MaxLineLength);
+    linesShown_ = 0;
+    DroppedNote->hide();
     if (showMode == SW_SHOWMINIMIZED)
         showMinimized();
     else
@@ -62,11 +74,32 @@ bool TConsoleWindow::IsRunning() const
     return run_ && run_->IsRunning();
 }
 
+// Everything shown goes through the buffer, in the order it came.
 void TConsoleWindow::Append(const QString& text)
 {
-    Output->moveCursor(QTextCursor::End);
-    Output->insertPlainText(text);
-    Output->ensureCursorVisible();
+    pending_.Add(text);
+    if (!batch_->isActive())
+        batch_->start();
+}
+
+// Shows the oldest batch of the output waiting, at the end of the window.
+void TConsoleWindow::ShowPending()
+{
+    const QString text = pending_.Take(BatchLines);
+    if (!text.isEmpty()) {
+        Output->moveCursor(QTextCursor::End);
+        Output->insertPlainText(text);
+        Output->ensureCursorVisible();
+        linesShown_ += text.count(u'\n');
+    }
+    if (!pending_.IsEmpty())
+        batch_->start();
+    const qint64 dropped = pending_.Dropped() + linesShown_ + 1 - Output->blockCount();
+    if (dropped > 0) {
+        DroppedNote->setText(
+            QStringLiteral("Only the last %1 lines are kept; earlier lines dropped: %2.").arg(MaxLines).arg(dropped));
+        DroppedNote->show();
+    }
 }
 
 void TConsoleWindow::SendInput()
@@ -89,7 +122,7 @@ void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
     Input->setEnabled(false);
     const QString end = crashed ? QStringLiteral("[ended abnormally]\n")
                                 : QStringLiteral("[exited with status %1]\n").arg(exitStatus);
-    Append(Output->document()->lastBlock().text().isEmpty() ? end : u'\n' + end);
+    Append(pending_.AtLineStart() ? end : u'\n' + end);
     ShowEnding(crashed ? QStringLiteral("crashed") : QStringLiteral("exit %1").arg(exitStatus),
                crashed || exitStatus != 0);
 }

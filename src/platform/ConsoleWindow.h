@@ -1,22 +1,21 @@
 #pragma once
 
 #include "DosBox.h"
+#include "OutputBuffer.h"
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class TConsoleLinks;
 class TProgramRun;
 
 // The window of a started program, titled with its command line: it shows the program's
 // output as it comes, sends each line typed into Input (ended with Return) to the program's
-// input, and shows how the program ended, in the output and in the title ("... [exit 1]"). A
-// program that fails (a status other than 0, a crash, a failed start) brings its window up
-// shown normally, however it was started. Lines of the output that name a source line lead
-// to it (see TConsoleLinks). It is a top-level window of its own, does not keep the
-// application running, and deletes itself when closed; closing it while the program still
-// runs ends the program.
+class QTimer;
+class TConsoleLinks;
 class TConsoleWindow : public QWidget {
     Q_OBJECT
 
@@ -32,11 +31,18 @@ public:
     bool IsRunning() const;
     const QString& CommandLine() const { return commandLine_; }
 
+    static constexpr qsizetype MaxLines = 10000;
+    static constexpr qsizetype MaxLineLength = 4096;
+    // Lines shown at one time: laying lines out is what costs, so a batch stays short.
+    static constexpr qsizetype BatchLines = 1000;
+
+    QLabel* DroppedNote;
     QPlainTextEdit* Output;
     QLineEdit* Input;
 
 private:
     void Append(const QString& text);
+    void ShowPending();
     void SendInput();
     void ShowFailure(const QString& reason);
     void ShowEnd(int exitStatus, bool crashed);
@@ -46,4 +52,7 @@ private:
     QString commandLine_;
     TConsoleLinks* links_;
     TProgramRun* run_ = nullptr;
+    TOutputBuffer pending_{MaxLines, MaxLineLength};
+    QTimer* batch_;
+    qint64 linesShown_ = 0;
 };

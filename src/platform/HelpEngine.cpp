@@ -8,6 +8,14 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString applicationHelpFile;
@@ -34,6 +42,13 @@ bool LooksLikeHtml(const QString& text)
     return false;
 }
 
+QString TooLarge(const QString& shown, qint64 limit)
+{
+    return QStringLiteral("The help file %1 is larger than %2 MB, the most the help viewer shows.")
+        .arg(shown)
+        .arg(limit / (1024 * 1024));
+}
+
 QString FindFileIn(const QString& folder, const QStringList& names)
 {
     for (const QString& name : names) {
@@ -55,14 +70,14 @@ void ReadHelpFolder(HelpEngine::HelpDocument* document, const QString& name)
 
 void ReadHelpText(HelpEngine::HelpDocument* document, const QString& name)
 {
-    QFile file(document->Path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (file.error() != QFileDevice::NoError) {
-        document->Error = QStringLiteral("Cannot read the help file %1: %2.").arg(name, file.errorString());
+    const std::optional<QByteArray> bytes =
+        HelpEngine::ReadBounded(document->Path, HelpEngine::MaxTextBytes, name, &document->Error);
+    if (!bytes)
         return;
-    }
-    const QString text = DecodeText(bytes);
+    const QString text = DecodeText(*bytes);
     if (LooksLikeHtml(text)) {
+        if (!HelpEngine::CanShowPage(*bytes, name, &document->Error))
+            return;
         document->Format = HelpEngine::HelpFormat::Html;
         document->Contents = document->Path;
     } else {
@@ -103,6 +118,82 @@ bool HelpCommand(unsigned command, const QString& data)
 } // namespace Application
 
 namespace HelpEngine {
+
+std::optional<QByteArray> ReadBounded(const QString& path, qint64 limit, const QString& shown, QString* error)
+{
+    // Opened without waiting, so that a pipe with no writer cannot hold the program up.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = fd < 0 ? QStringLiteral("Cannot read the help file %1: %2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno)))
+                        : QStringLiteral("Cannot read the help file %1: it is not an ordinary file.").arg(shown);
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    QByteArray bytes;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("Cannot read the help file %1: %2.").arg(shown, file.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > limit) {
+        *error = TooLarge(shown, limit);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int NestingDepth(QByteArrayView html)
+{
+    static const QByteArrayList uncounted = {"area", "base", "br", "col", "colgroup", "dd", "dt", "embed", "hr",
+                                             "img", "input", "li", "link", "meta", "option", "p", "param",
+                                             "source", "tbody", "td", "tfoot", "th", "thead", "tr", "wbr"};
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype at = html.indexOf('<'); at >= 0 && at + 1 < html.size(); at = html.indexOf('<', at + 1)) {
+        if (html.sliced(at).startsWith("<!--")) {
+            at = html.indexOf("-->", at);
+            if (at < 0)
+                break;
+            continue;
+        }
+        const bool closing = html[at + 1] == '/';
+        qsizetype end = at + (closing ? 2 : 1);
+        while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end])))
+            ++end;
+        const QByteArray name = html.sliced(at + (closing ? 2 : 1), end - at - (closing ? 2 : 1)).toByteArray().toLower();
+        const qsizetype tagEnd = html.indexOf('>', end);
+        if (name.isEmpty() || uncounted.contains(name) || (tagEnd > 0 && html[tagEnd - 1] == '/'))
+            continue;
+        depth = closing ? std::max(0, depth - 1) : depth + 1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+bool CanShowPage(QByteArrayView html, const QString& shown, QString* error)
+{
+    if (html.size() > MaxPageBytes)
+        *error = TooLarge(shown, MaxPageBytes);
+    else if (NestingDepth(html) > MaxPageDepth)
+        *error = QStringLiteral("The help page %1 nests its elements more than %2 levels deep, the most the help "
+                                "viewer shows.")
+                     .arg(shown)
+                     .arg(MaxPageDepth);
+    else
+        return true;
+    return false;
+}
+
+bool IsInside(const QString& folder, const QString& path)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && file.startsWith(root == u"/" ? root : root + QLatin1Char('/'));
+}
 
 HelpDocument ReadHelpFile(const QString& name)
 {

@@ -28,6 +28,30 @@ namespace HelpEngine {
 
 enum class HelpFormat { Html, Pages, Text };
 
+// The largest files the viewer reads: a help page (or an HTML help file), a plain-text help
+// file, and an image or stylesheet of a page. Larger ones are refused, so that showing help
+// never stops the program from answering.
+constexpr qint64 MaxPageBytes = 2 * 1024 * 1024;
+constexpr qint64 MaxTextBytes = 4 * 1024 * 1024;
+constexpr qint64 MaxResourceBytes = 4 * 1024 * 1024;
+// The deepest nesting of elements that a shown page may have: laying a page out takes time that
+// grows faster than its depth.
+constexpr int MaxPageDepth = 1000;
+
+// The bytes of an ordinary file of at most Limit bytes; otherwise nothing, with the reason in
+// *Error (a sentence naming the file as Shown). A pipe, device or folder is never read from.
+std::optional<QByteArray> ReadBounded(const QString& path, qint64 limit, const QString& shown, QString* error);
+
+// How deep the elements of an HTML page nest, as far as its tags tell: elements that HTML lets
+// a page leave open (p, li, td and the like) and empty ones (br, img...) do not count.
+int NestingDepth(QByteArrayView html);
+// Whether an HTML page can be shown: within the size and depth limits. Otherwise *Error says why,
+// naming the page as Shown and the limit.
+bool CanShowPage(QByteArrayView html, const QString& shown, QString* error);
+
+// Whether Path names a file inside Folder or below it, links resolved.
+bool IsInside(const QString& folder, const QString& path);
+
 struct HelpDocument {
     HelpFormat Format = HelpFormat::Text;
     QString Path;     // the file or folder, absolute and spelled as on disk

@@ -19,7 +19,7 @@ THelpViewer::THelpViewer(QWidget* parent)
       BackButton(new QPushButton(QStringLiteral("&Back"), this)),
       ForwardButton(new QPushButton(QStringLiteral("&Forward"), this)),
       Message(new QLabel(this)),
-      Browser(new QTextBrowser(this))
+      Browser(new THelpBrowser(this))
 {
     setWindowTitle(QStringLiteral("Help"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -29,7 +29,8 @@ THelpViewer::THelpViewer(QWidget* parent)
     ForwardButton->setEnabled(false);
     Message->setWordWrap(true);
     Message->hide();
-    Browser->setOpenExternalLinks(true);
+    // Links are followed here: within the help only, never handed to the desktop.
+    Browser->setOpenLinks(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ContentsButton);
@@ -46,6 +47,45 @@ THelpViewer::THelpViewer(QWidget* parent)
     connect(ForwardButton, &QPushButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
+    connect(Browser, &QTextBrowser::anchorClicked, this, &THelpViewer::FollowLink);
+}
+
+bool THelpBrowser::MayShow(const QUrl& url) const
+{
+    const QUrl resolved = source().resolved(url);
+    if (resolved.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment))
+        return true;
+    return !root_.isEmpty() && resolved.isLocalFile() && HelpEngine::IsInside(root_, resolved.toLocalFile());
+}
+
+QVariant THelpBrowser::loadResource(int type, const QUrl& name)
+{
+    // A value that is not null, even when empty, keeps the document from reading the file itself.
+    const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
+    if (!url.isLocalFile() || root_.isEmpty() || !HelpEngine::IsInside(root_, url.toLocalFile()))
+        return QByteArray();
+    const bool page = type == QTextDocument::HtmlResource;
+    QString error;
+    const std::optional<QByteArray> bytes =
+        HelpEngine::ReadBounded(url.toLocalFile(), page ? HelpEngine::MaxPageBytes : HelpEngine::MaxResourceBytes,
+                                QFileInfo(url.toLocalFile()).fileName(), &error);
+    if (bytes && (!page || HelpEngine::CanShowPage(*bytes, QFileInfo(url.toLocalFile()).fileName(), &error)))
+        return *bytes;
+    return page ? QVariant(QString(QStringLiteral("<p>") + error.toHtmlEscaped() + QStringLiteral("</p>")))
+                : QVariant(QByteArray());
+}
+
+// A link within the help is followed; any other is only named, in the note above the text.
+void THelpViewer::FollowLink(const QUrl& link)
+{
+    Message->hide();
+    if (Browser->MayShow(link)) {
+        Browser->setSource(Browser->source().resolved(link), QTextDocument::HtmlResource);
+        return;
+    }
+    Message->setText(QStringLiteral("This link leads out of the help and is not followed: %1")
+                         .arg(Browser->source().resolved(link).toDisplayString()));
+    Message->show();
 }
 
 void THelpViewer::ShowContents(const QString& helpFile)
@@ -104,6 +144,8 @@ void THelpViewer::ShowDocumentContents()
     // Plain-text help often lines its tables up in columns.
     Browser->document()->setDefaultFont(plainText ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
                                                   : Browser->font());
+    Browser->SetRoot(document_.Format == HelpFormat::Pages ? document_.Path
+                                                           : QFileInfo(document_.Path).absolutePath());
     if (!document_.Error.isEmpty())
         Browser->setPlainText(document_.Error);
     else if (plainText)

@@ -2,11 +2,28 @@
 
 #include "HelpEngine.h"
 
+#include <QTextBrowser>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
-class QTextBrowser;
+
+// The help text: reads pages, images and stylesheets only from the help file's folder and below,
+// each within its size limit. What it may not read is left out, or shown as a note for a page.
+class THelpBrowser : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    explicit THelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+    // The folder that pages and their images and stylesheets must lie in; empty for none.
+    void SetRoot(const QString& folder) { root_ = folder; }
+    // Whether Url is a file that may be shown: inside the root, or a place on the page shown.
+    bool MayShow(const QUrl& url) const;
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString root_;
+};
 
 // The help viewer: one top-level window for the whole program, beside the workbench, that
 // shows a help file's contents and jumps to its topics. Closing it does not keep the program
@@ -21,7 +38,7 @@ public:
     QPushButton* BackButton;
     QPushButton* ForwardButton;
     QLabel* Message;       // a note above the text, such as a topic that was not found
-    QTextBrowser* Browser; // the help text
+    THelpBrowser* Browser; // the help text
 
     // Shows the viewer, raised, at the contents of HelpFile, read afresh; a file that cannot be
     // found or read is reported in the text.
@@ -41,6 +58,7 @@ private:
     bool JumpTo(const QString& topic);
     QStringList AnchorNames() const;
     void ScrollToLine(int line);
+    void FollowLink(const QUrl& link);
 
     QString name_;
     HelpEngine::HelpDocument document_;
