@@ -426,7 +426,7 @@ void TFrameForm::Label1Click()
     const QString F = CurrentFileName();
     SetCaption(Label1, LongTimeText(QTime::currentTime()));
     SetCaption(Label2, F);
-    const TBuildState state = LookUpBuildState(F, Settings.MakeCmd);
+    const TBuildState state = LookUpBuildState(productFolders_, F, Settings.MakeCmd);
     SetEnabled(AsmButton, state.AsmEnabled);
     SetEnabled(MakeButton, state.MakeEnabled);
     SetEnabled(LinkButton, state.LinkEnabled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderIndex.h"
 #include "SettingsStore.h"
 
 #include <QMainWindow>
@@ -133,6 +134,7 @@ private:
 
     TActivationWatcher* activation_ = nullptr;
     QRect writtenPlacement_;
+    TFolderIndex productFolders_;
 };
 
 extern TFrameForm* FrameForm;
