@@ -64,7 +64,10 @@ void ShowHelpContents(const QString& helpFile)
 
 } // namespace
 
-TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
+TFrameForm::TFrameForm(QWidget* parent)
+    : QMainWindow(parent),
+      OpenFileDialog([this]() { return CreateOpenFileDialog(); },
+                     [this](const QFileDialog* dialog) { openDialogState_.Keep(dialog); })
 {
     setWindowTitle(QStringLiteral("Norvel"));
     setWindowIcon(WorkbenchIcon());
@@ -89,11 +92,6 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
-    OpenFileDialog = new QFileDialog(this, QStringLiteral("Open"));
-    OpenFileDialog->setOption(QFileDialog::DontUseNativeDialog);
-    OpenFileDialog->setFileMode(QFileDialog::AnyFile);
-    OpenFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenFileDialog->setNameFilter(SourceFileFilter());
 
     ConnectHandlers();
     MergeMenus();
@@ -347,6 +345,7 @@ void TFrameForm::NewChild()
 
 void TFrameForm::OpenChild()
 {
+    const auto done = OpenFileDialog.ReleaseWhenDone();
     if (!Settings.LastDir.isEmpty())
         OpenFileDialog->setDirectory(Settings.LastDir);
     const bool chosen = OpenFileDialog->exec() == QDialog::Accepted;
@@ -360,6 +359,18 @@ void TFrameForm::OpenChild()
     child.release()->setWindowTitle(FileNames::DisplayName(name));
     Settings.LastDir = FileNames::ExtractFilePath(name);
     Settings.SettingsChanged = true;
+}
+
+QFileDialog* TFrameForm::CreateOpenFileDialog()
+{
+    auto* dialog = new QFileDialog(this, QStringLiteral("Open"));
+    dialog->setDirectory(QDir::currentPath());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(SourceFileFilter());
+    openDialogState_.ShowIn(dialog);
+    return dialog;
 }
 
 void TFrameForm::Exit1Click()
