@@ -1,8 +1,8 @@
 // Times an editor window on large sources (1, 10 and 50 MB) beside references taken in the same
-// run: opening against a bare read of the file, saving against a bare write of the same bytes,
-// and typing (keys sent to the focused widget through the window's shortcut handling, as a
-// keyboard sends them) against a bare text window holding the same text. Records the peak
-// memory of each. Run: QT_QPA_PLATFORM=offscreen bench_editor [largest size in MB, default 50]
+// run: opening against a bare read of the file, saving against a bare write of the same bytes
+// flushed to disk, and typing (keys sent to the focused widget through the window's shortcut
+// handling, as a keyboard sends them) against a bare text window holding the same text. Records
+// the peak memory of each. Run: QT_QPA_PLATFORM=offscreen bench_editor [largest size in MB, default 50]
 
 #include "MDIEdit.h"
 #include "MDIFrame.h"
@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -136,7 +137,9 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     const Typing bareTyping = TypeInTheMiddle(&bareWindow, bareMemo);
     timer.start();
     QFile bareWrite(folder.filePath(QStringLiteral("bare.asm")));
-    if (!bareWrite.open(QIODevice::WriteOnly) || bareWrite.write(source) != size || !bareWrite.flush())
+    // On disk before it counts as written, as a save must be.
+    if (!bareWrite.open(QIODevice::WriteOnly) || bareWrite.write(source) != source.size() || !bareWrite.flush()
+        || ::fsync(bareWrite.handle()) != 0)
         qFatal("cannot write the bare copy");
     bareWrite.close();
     const double write = Milliseconds(timer);

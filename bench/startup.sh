@@ -6,11 +6,11 @@ set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 config=$(mktemp -d)
 work=$(mktemp -d)
-Xvfb :93 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 2>/dev/null)
 xvfb=$!
 trap 'kill $xvfb; rm -rf "$config" "$work"' EXIT
-export DISPLAY=:93
-sleep 1
+read -r display <&3
+export DISPLAY=:$display
 cd "$work"
 
 # Prints milliseconds to the window titled $1 and the resident KiB, for the command after it.
