@@ -1,19 +1,26 @@
-// Times the editor window on large sources: opening (read, decode, fill the text area, show),
-// saving (encode, backup, write), and inserting one character into a 10 MB document.
-// Run: QT_QPA_PLATFORM=offscreen ./bench_editor
+// Times an editor window on large sources (1, 10 and 50 MB) beside references taken in the same
+// run: opening against a bare read of the file, saving against a bare write of the same bytes
+// flushed to disk, and typing (keys sent to the focused widget through the window's shortcut
+// handling, as a keyboard sends them) against a bare text window holding the same text. Records
+// the peak memory of each. Run: QT_QPA_PLATFORM=offscreen bench_editor [largest size in MB, default 50]
 
 #include "MDIEdit.h"
-#include "TextFile.h"
+#include "MDIFrame.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -43,28 +50,111 @@ void WaitForPaint()
     QApplication::processEvents();
 }
 
-void TypeOneCharacter(QPlainTextEdit* memo)
+long PeakKiB()
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(memo, &press);
-    QApplication::sendEvent(memo, &release);
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    }
+    return -1;
 }
 
-void Measure(const QTemporaryDir& folder, qsizetype size, const char* label)
+// Starts a new peak from the memory held now.
+void ResetPeak()
 {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct Typing {
+    double First = 0;
+    double Median = 0;
+    double Worst = 0;
+};
+
+// Types 50 characters into the middle of the text of the focused window.
+Typing TypeInTheMiddle(QWidget* window, QPlainTextEdit* memo)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("the window did not become active");
+    memo->setFocus();
+    QTextCursor middle = memo->textCursor();
+    middle.setPosition(memo->document()->characterCount() / 2);
+    memo->setTextCursor(middle);
+    WaitForPaint();
+    const int before = memo->document()->characterCount();
+    QList<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < 50; ++i) {
+        timer.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        WaitForPaint();
+        times << Milliseconds(timer);
+    }
+    if (memo->document()->characterCount() != before + 50)
+        qFatal("the typed characters did not arrive");
+    Typing typing;
+    typing.First = times.first();
+    std::sort(times.begin(), times.end());
+    typing.Median = times[times.size() / 2];
+    typing.Worst = times.last();
+    return typing;
+}
+
+void Measure(const QTemporaryDir& folder, qsizetype size)
+{
+    const QString label = QStringLiteral("%1 MB").arg(size >> 20);
     const QString name = folder.filePath(QStringLiteral("big%1.asm").arg(size));
+    const QByteArray source = Source(size);
     QFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Source(size)) < size)
+    if (!file.open(QIODevice::WriteOnly) || file.write(source) < size)
         qFatal("cannot write %s", qPrintable(name));
     file.close();
 
+    // The bare program: read the file, fill a text window, type, write the bytes back.
+    ResetPeak();
     QElapsedTimer timer;
     timer.start();
-    TextFile::Load(name);
-    const double load = Milliseconds(timer);
+    QFile bareRead(name);
+    bareRead.open(QIODevice::ReadOnly);
+    const QByteArray bytes = bareRead.readAll();
+    const double read = Milliseconds(timer);
+    QMainWindow bareWindow;
+    auto* area = new QMdiArea(&bareWindow);
+    bareWindow.setCentralWidget(area);
+    bareWindow.resize(800, 600);
+    auto* bareMemo = new QPlainTextEdit;
+    timer.start();
+    bareMemo->setPlainText(QString::fromUtf8(bytes));
+    area->addSubWindow(bareMemo)->show();
+    bareWindow.show();
+    WaitForPaint();
+    const double bareShow = Milliseconds(timer);
+    const Typing bareTyping = TypeInTheMiddle(&bareWindow, bareMemo);
+    timer.start();
+    QFile bareWrite(folder.filePath(QStringLiteral("bare.asm")));
+    // On disk before it counts as written, as a save must be.
+    if (!bareWrite.open(QIODevice::WriteOnly) || bareWrite.write(source) != source.size() || !bareWrite.flush()
+        || ::fsync(bareWrite.handle()) != 0)
+        qFatal("cannot write the bare copy");
+    bareWrite.close();
+    const double write = Milliseconds(timer);
+    const long barePeak = PeakKiB();
+    bareWindow.close();
+    delete bareMemo->parentWidget();
+    WaitForPaint();
 
-    auto* editor = new TEditForm(nullptr);
+    // Norvel: an editor window in the workbench.
+    ResetPeak();
+    TFrameForm frame;
+    FrameForm = &frame;
+    frame.Timer1->stop();
+    frame.show();
+    auto* editor = new TEditForm(&frame);
     editor->resize(800, 600);
     timer.start();
     editor->Open(name);
@@ -73,35 +163,27 @@ void Measure(const QTemporaryDir& folder, qsizetype size, const char* label)
     editor->show();
     WaitForPaint();
     const double show = Milliseconds(timer);
-
+    const Typing typing = TypeInTheMiddle(&frame, editor->Memo1);
     timer.start();
     editor->Save();
     const double save = Milliseconds(timer);
-
-    // One character typed in the middle of the text, the change handler and repaint included.
-    QTextCursor middle = editor->Memo1->textCursor();
-    middle.setPosition(editor->Memo1->document()->characterCount() / 2);
-    editor->Memo1->setTextCursor(middle);
-    WaitForPaint();
-    const int before = editor->Memo1->document()->characterCount();
-    QList<double> inserts;
-    for (int i = 0; i < 50; ++i) {
-        timer.start();
-        TypeOneCharacter(editor->Memo1);
-        WaitForPaint();
-        inserts << Milliseconds(timer);
-    }
-    if (editor->Memo1->document()->characterCount() != before + 50)
-        qFatal("the typed characters did not arrive");
-    const double first = inserts.first();
-    std::sort(inserts.begin(), inserts.end());
-
-    std::printf("%-6s read+decode %8.1f ms | Open %8.1f ms | show %8.1f ms | Save %8.1f ms | "
-                "insert one character: first %6.2f ms, median %6.2f ms, worst %6.2f ms\n",
-                label, load, open, show, save, first, inserts[inserts.size() / 2], inserts.last());
+    const long peak = PeakKiB();
     editor->Memo1->document()->setModified(false);
     editor->close();
     WaitForPaint();
+    FrameForm = nullptr;
+
+    std::printf("%-6s Open %8.1f ms | bare read %6.1f ms\n", qPrintable(label), open, read);
+    std::printf("%-6s show %8.1f ms | bare text window fill and show %8.1f ms | ratio %5.2f\n", qPrintable(label),
+                show + open, bareShow, (show + open) / bareShow);
+    std::printf("%-6s Save %8.1f ms | bare write %6.1f ms | ratio %5.2f\n", qPrintable(label), save, write,
+                save / write);
+    std::printf("%-6s typing first/median/worst %6.2f/%6.2f/%6.2f ms | bare %6.2f/%6.2f/%6.2f ms\n",
+                qPrintable(label), typing.First, typing.Median, typing.Worst, bareTyping.First, bareTyping.Median,
+                bareTyping.Worst);
+    std::printf("%-6s peak memory %7ld MB | bare %7ld MB | ratio %5.2f\n", qPrintable(label), peak / 1024,
+                barePeak / 1024, double(peak) / double(barePeak));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -109,9 +191,14 @@ void Measure(const QTemporaryDir& folder, qsizetype size, const char* label)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    const qsizetype largest = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 50;
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    Measure(folder, 1024 * 1024, "1 MB");
-    Measure(folder, 10 * 1024 * 1024, "10 MB");
+    for (const qsizetype megabytes : {1, 10, 50}) {
+        if (megabytes <= largest)
+            Measure(folder, megabytes << 20);
+    }
     return 0;
 }

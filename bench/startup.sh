@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# Times the real norvel binary from its start to its window shown under Xvfb, five runs, and
-# reads its resident memory once the window is up. Usage: bench/startup.sh [build folder]
+# Times the real norvel binary and the floor (bench_floor) from process start to their window
+# shown under Xvfb, X connection included, alternating five runs each, and reads the resident
+# memory of each once its window is up. Usage: bench/startup.sh [build folder]
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 config=$(mktemp -d)
 work=$(mktemp -d)
-Xvfb :93 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 2>/dev/null)
 xvfb=$!
 trap 'kill $xvfb; rm -rf "$config" "$work"' EXIT
-export DISPLAY=:93
-sleep 1
+read -r display <&3
+export DISPLAY=:$display
 cd "$work"
-for _ in 1 2 3 4 5; do
+
+# Prints milliseconds to the window titled $1 and the resident KiB, for the command after it.
+run() {
+  local title=$1 start end pid rss
+  shift
   start=$(date +%s%N)
-  XDG_CONFIG_HOME="$config" "$build/norvel" >/dev/null 2>&1 &
+  XDG_CONFIG_HOME="$config" "$@" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name '^Norvel$' >/dev/null 2>&1; do sleep 0.01; done
+  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
   end=$(date +%s%N)
   sleep 0.5
-  echo "start-up to window shown: $(( (end - start) / 1000000 )) ms, resident $(awk '/VmRSS/ {print $2, $3}' /proc/$pid/status)"
+  rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  echo "$(( (end - start) / 1000000 )) $rss"
+}
+
+norvel=()
+floor=()
+for _ in 1 2 3 4 5; do
+  norvel+=("$(run '^Norvel$' "$build/norvel")")
+  floor+=("$(run '^Floor$' "$build/bench/bench_floor")")
 done
+median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+nms=$(median $(printf '%s\n' "${norvel[@]}" | cut -d' ' -f1))
+fms=$(median $(printf '%s\n' "${floor[@]}" | cut -d' ' -f1))
+nkib=$(median $(printf '%s\n' "${norvel[@]}" | cut -d' ' -f2))
+fkib=$(median $(printf '%s\n' "${floor[@]}" | cut -d' ' -f2))
+awk -v n="$nms" -v f="$fms" 'BEGIN { printf "start-up to window shown, median of 5: Norvel %d ms | floor %d ms | ratio %.2f\n", n, f, n / f }'
+awk -v n="$nkib" -v f="$fkib" 'BEGIN { printf "resident once shown, median of 5: Norvel %.1f MB | floor %.1f MB | ratio %.2f\n", n / 1024, f / 1024, n / f }'

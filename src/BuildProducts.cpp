@@ -1,13 +1,11 @@
 #include "BuildProducts.h"
 
-#include "FileSystem.h"
-
 bool IsAssemblerSource(const QString& F)
 {
     return FileNames::ExtractFileExt(F).compare(QStringLiteral(".asm"), Qt::CaseInsensitive) == 0;
 }
 
-TBuildState LookUpBuildState(const QString& F, const QString& makeCmd)
+TBuildState LookUpBuildState(TFolderIndex& index, const QString& F, const QString& makeCmd)
 {
     const auto product = [&F](const char* extension) {
         return FileNames::ChangeFileExt(F, QString::fromLatin1(extension));
@@ -15,7 +13,7 @@ TBuildState LookUpBuildState(const QString& F, const QString& makeCmd)
     const QString folder = FileNames::ExtractFilePath(F);
     const QString makeFile = folder + QStringLiteral("make.pif");
     const QString makeCommand = folder + makeCmd;
-    const QSet<QString> existing = FileSystem::ExistingFiles(
+    const QSet<QString> existing = index.ExistingFiles(
         {makeFile, product(".obj"), product(".exe"), product(".lst"), product(".map"), product(".xrf"), makeCommand});
     TBuildState state;
     state.AsmEnabled = IsAssemblerSource(F);

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "FileNames.h"
+#include "FolderIndex.h"
 #include "SettingsStore.h"
 
 #include <QString>
 #include <QStringList>
 
 // What the tick finds for the current file name F: which tool buttons are enabled and which
-// lights are lit. Every call looks on disk afresh; its names are looked up together, so that a
-// folder of thousands of files is read at most once per call.
+// lights are lit. Every call looks on disk afresh, each name once, through an index that spares
+// reading a folder of thousands of files again while nothing in it has changed.
 struct TBuildState {
     bool AsmEnabled = false;
     bool MakeEnabled = false;
@@ -27,7 +28,7 @@ struct TBuildState {
 // Whether F's extension is ".asm", without regard to case, so that HELLO.ASM qualifies on this
 // case-sensitive file system too; a " - modified" suffix never does.
 bool IsAssemblerSource(const QString& F);
-TBuildState LookUpBuildState(const QString& F, const QString& makeCmd);
+TBuildState LookUpBuildState(TFolderIndex& index, const QString& F, const QString& makeCmd);
 
 // The build products that UnMake deletes, in the order it deletes them.
 QStringList CleanUpNames(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);

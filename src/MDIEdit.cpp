@@ -66,18 +66,14 @@ bool IsItsOwnBackup(const QString& name, const QString& backupName)
     return !found.isEmpty() && found == FileSystem::FindOnDisk(name);
 }
 
-// The printer dialogs read the printer when they are made: each use makes its dialog afresh, so
-// that it shows the printer as it is set up now, perhaps from another window.
-template <typename Dialog>
-void Renew(Dialog*& dialog, QWidget* parent)
-{
-    delete dialog;
-    dialog = new Dialog(Printer(), parent);
-}
-
 } // namespace
 
 TEditForm::TEditForm(TFrameForm* Owner)
+    : SaveFileDialog([this]() { return CreateSaveFileDialog(); },
+                     [this](const QFileDialog* dialog) { saveDialogState_.Keep(dialog); }),
+      FontDialog1([this]() { return new TFontDialog(this); }),
+      PrintDialog1([this]() { return new QPrintDialog(Printer(), this); }),
+      PrinterSetupDialog1([this]() { return new QPageSetupDialog(Printer(), this); })
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Untitled);
@@ -85,12 +81,12 @@ TEditForm::TEditForm(TFrameForm* Owner)
     CreateMemo();
     CreateMainMenu();
     CreatePopUpMenu();
-    CreateSaveFileDialog();
-    FontDialog1 = new TFontDialog(this);
     ConnectHandlers();
     if (Owner)
         Owner->MDIArea->addSubWindow(this);
 }
+
+TEditForm::~TEditForm() = default;
 
 void TEditForm::CreateMemo()
 {
@@ -153,13 +149,15 @@ void TEditForm::CreatePopUpMenu()
     X86TopicSearch1 = MemoPopUp->addAction(QStringLiteral("X86 Topic Search"));
 }
 
-void TEditForm::CreateSaveFileDialog()
+QFileDialog* TEditForm::CreateSaveFileDialog()
 {
-    SaveFileDialog = new QFileDialog(this, QStringLiteral("Save As"));
-    SaveFileDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    SaveFileDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveFileDialog->setFileMode(QFileDialog::AnyFile);
-    SaveFileDialog->setNameFilter(SourceFileFilter());
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save As"));
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(SourceFileFilter());
+    saveDialogState_.ShowIn(dialog);
+    return dialog;
 }
 
 void TEditForm::ConnectHandlers()
@@ -289,6 +287,7 @@ void TEditForm::SaveAs()
 
 QString TEditForm::AskSaveName()
 {
+    const auto done = SaveFileDialog.ReleaseWhenDone();
     const QString folder = Read(TIniFile(), SettingKeys::Dir);
     SaveFileDialog->setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     SaveFileDialog->selectFile(FileName);
@@ -500,6 +499,7 @@ void TEditForm::SetWordWrap()
 
 void TEditForm::SetFont()
 {
+    const auto done = FontDialog1.ReleaseWhenDone();
     FontDialog1->setCurrentFont(Memo1->font());
     FontDialog1->SetCurrentColor(TextColor());
     if (FontDialog1->exec() != QDialog::Accepted)
@@ -522,7 +522,7 @@ void TEditForm::SaveFontSettings()
 
 void TEditForm::Print1Click()
 {
-    Renew(PrintDialog1, this);
+    const auto done = PrintDialog1.ReleaseWhenDone();
     if (PrintDialog1->exec() != QDialog::Accepted)
         return;
     TPrinterText device(Printer(), Memo1->font(), TextColor());
@@ -533,7 +533,7 @@ void TEditForm::Print1Click()
 
 void TEditForm::PrintSetup1Click()
 {
-    Renew(PrinterSetupDialog1, this);
+    const auto done = PrinterSetupDialog1.ReleaseWhenDone();
     PrinterSetupDialog1->exec();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FileDialogState.h"
 #include "Forms.h"
+#include "OnDemand.h"
 #include "TextFile.h"
 
 #include <QMdiSubWindow>
@@ -23,6 +25,7 @@ class TEditForm : public QMdiSubWindow {
 public:
     // Creates the window inside Owner's MDI area, hidden until shown.
     explicit TEditForm(TFrameForm* Owner);
+    ~TEditForm() override;
 
     // Face, size and colour from the settings store; raises ERangeError for a colour out of range.
     void ApplyStoredFont();
@@ -76,11 +79,12 @@ public:
     QAction* AsmTopicSearch1 = nullptr;
     QAction* X86TopicSearch1 = nullptr;
 
-    QFileDialog* SaveFileDialog = nullptr;
-    TFontDialog* FontDialog1 = nullptr;
-    // Made afresh for each use, on the program's printer; null until first used.
-    QPrintDialog* PrintDialog1 = nullptr;
-    QPageSetupDialog* PrinterSetupDialog1 = nullptr;
+    // Each dialog is made when it is asked for and released after its use. The printer dialogs
+    // read the program's printer when they are made, so each use shows it as it is set up now.
+    TOnDemand<QFileDialog> SaveFileDialog;
+    TOnDemand<TFontDialog> FontDialog1;
+    TOnDemand<QPrintDialog> PrintDialog1;
+    TOnDemand<QPageSetupDialog> PrinterSetupDialog1;
 
 public slots:
     void New1Click();
@@ -120,7 +124,7 @@ private:
     QColor TextColor() const;
     void CreateMainMenu();
     void CreatePopUpMenu();
-    void CreateSaveFileDialog();
+    QFileDialog* CreateSaveFileDialog();
     void ConnectHandlers();
     void MakeBackup(const QString& Name);
     // The save dialog's choice, refusing read-only files; empty when cancelled.
@@ -135,4 +139,5 @@ private:
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
+    TFileDialogState saveDialogState_;
 };

@@ -66,7 +66,10 @@ void ShowHelpContents(const QString& helpFile)
 
 } // namespace
 
-TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
+TFrameForm::TFrameForm(QWidget* parent)
+    : QMainWindow(parent),
+      OpenFileDialog([this]() { return CreateOpenFileDialog(); },
+                     [this](const QFileDialog* dialog) { openDialogState_.Keep(dialog); })
 {
     setWindowTitle(QStringLiteral("Norvel"));
     setWindowIcon(WorkbenchIcon());
@@ -91,11 +94,6 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
-    OpenFileDialog = new QFileDialog(this, QStringLiteral("Open"));
-    OpenFileDialog->setOption(QFileDialog::DontUseNativeDialog);
-    OpenFileDialog->setFileMode(QFileDialog::AnyFile);
-    OpenFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenFileDialog->setNameFilter(SourceFileFilter());
 
     ConnectHandlers();
     MergeMenus();
@@ -351,6 +349,7 @@ void TFrameForm::NewChild()
 
 void TFrameForm::OpenChild()
 {
+    const auto done = OpenFileDialog.ReleaseWhenDone();
     if (!Settings.LastDir.isEmpty())
         OpenFileDialog->setDirectory(Settings.LastDir);
     const bool chosen = OpenFileDialog->exec() == QDialog::Accepted;
@@ -403,6 +402,18 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
     editor->SelectLine(Line);
     raise();
     activateWindow();
+}
+
+QFileDialog* TFrameForm::CreateOpenFileDialog()
+{
+    auto* dialog = new QFileDialog(this, QStringLiteral("Open"));
+    dialog->setDirectory(QDir::currentPath());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(SourceFileFilter());
+    openDialogState_.ShowIn(dialog);
+    return dialog;
 }
 
 void TFrameForm::Exit1Click()
@@ -469,7 +480,7 @@ void TFrameForm::Label1Click()
     const QString F = CurrentFileName();
     SetCaption(Label1, LongTimeText(QTime::currentTime()));
     SetCaption(Label2, F);
-    const TBuildState state = LookUpBuildState(F, Settings.MakeCmd);
+    const TBuildState state = LookUpBuildState(productFolders_, F, Settings.MakeCmd);
     SetEnabled(AsmButton, state.AsmEnabled);
     SetEnabled(MakeButton, state.MakeEnabled);
     SetEnabled(LinkButton, state.LinkEnabled);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileDialogState.h"
+#include "FolderIndex.h"
+#include "OnDemand.h"
 #include "SettingsStore.h"
 
 #include <QMainWindow>
@@ -91,7 +94,8 @@ public:
     QLabel* Label3 = nullptr;
 
     QTimer* Timer1 = nullptr;
-    QFileDialog* OpenFileDialog = nullptr;
+    // Made when asked for and released after its use; what it showed is kept for the next.
+    TOnDemand<QFileDialog> OpenFileDialog;
 
 public slots:
     void NewChild();
@@ -138,9 +142,12 @@ private:
     void StartTool(const TToolCommand& command);
     void OpenViewer(const QString& extension);
     TEditForm* FindEditor(const QString& FileName) const;
+    QFileDialog* CreateOpenFileDialog();
 
     TActivationWatcher* activation_ = nullptr;
     QRect writtenPlacement_;
+    TFolderIndex productFolders_;
+    TFileDialogState openDialogState_;
 };
 
 extern TFrameForm* FrameForm;

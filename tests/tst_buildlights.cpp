@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // The tick, the tool buttons, UnMake and the viewers, against real files in a temporary folder.
@@ -22,6 +23,7 @@ private slots:
     void tickFollowsProducts();
     void noWindowLooksInCurrentFolder();
     void clockClickTicksAtOnce();
+    void nextTickShowsEachChange();
     void idleTickChangesNothingButTheClock();
     void tickWritesMovedPlacement();
     void unMakeDeletesChosenProducts_data();
@@ -178,6 +180,34 @@ void TestBuildLights::clockClickTicksAtOnce()
     QTest::mouseClick(frame_->Label1, Qt::LeftButton);
     QVERIFY(!frame_->RunButton->isEnabled());
     QVERIFY(!IsLit(frame_->LiteExe));
+}
+
+void TestBuildLights::nextTickShowsEachChange()
+{
+    OpenWindow(env_->Work(QStringLiteral("hello.asm")));
+    frame_->Label1Click();
+    QVERIFY(!IsLit(frame_->LiteObj));
+    const auto path = [this](const char* name) { return env_->Work(QString::fromLatin1(name)); };
+    struct Step {
+        const char* Change;
+        std::function<bool()> Make;
+        bool Lit;
+    };
+    const Step steps[] = {
+        {"created in other case", [&]() { return WriteFile(path("HELLO.OBJ"), "x"); }, true},
+        {"renamed in case only", [&]() { return QFile::rename(path("HELLO.OBJ"), path("Hello.obj")); }, true},
+        {"deleted", [&]() { return QFile::remove(path("Hello.obj")); }, false},
+        {"created and deleted within one tick",
+         [&]() { return WriteFile(path("hello.OBJ"), "x") && QFile::remove(path("hello.OBJ")); }, false},
+        {"created", [&]() { return WriteFile(path("hello.obj"), "x"); }, true},
+        {"renamed away", [&]() { return QFile::rename(path("hello.obj"), path("hello.old")); }, false},
+    };
+    for (const Step& step : steps) {
+        QVERIFY2(step.Make(), step.Change);
+        frame_->Label1Click();
+        QVERIFY2(IsLit(frame_->LiteObj) == step.Lit, step.Change);
+        QVERIFY2(frame_->LinkButton->isEnabled() == step.Lit, step.Change);
+    }
 }
 
 // Counts the changes that make a control repaint.

@@ -156,6 +156,10 @@ private slots:
     void characterTheTextAreaWouldBreakIsRefused_data();
     void characterTheTextAreaWouldBreakIsRefused();
     void saveAsMovesTheCurrentFolder();
+    void dialogsLiveOnlyWhileInUse_data();
+    void dialogsLiveOnlyWhileInUse();
+    void fileDialogsShowWhatTheyShowedLast_data();
+    void fileDialogsShowWhatTheyShowedLast();
 
     void lineEndsBecomeCrLf_data();
     void lineEndsBecomeCrLf();
@@ -856,6 +860,75 @@ void TestEditor::saveAsMovesTheCurrentFolder()
     Type(second, "y");
     SaveAsThroughDialog(second, QStringLiteral("next.asm"));
     QCOMPARE(ReadFile(Work("out/next.asm")), QByteArray("y"));
+}
+
+void TestEditor::dialogsLiveOnlyWhileInUse_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Open") << "Open";
+    QTest::newRow("Save As") << "Save As";
+    QTest::newRow("Font") << "Font";
+    QTest::newRow("Print") << "Print";
+    QTest::newRow("Print Setup") << "Print Setup";
+}
+
+void TestEditor::dialogsLiveOnlyWhileInUse()
+{
+    QFETCH(QString, item);
+    TEditForm* editor = NewWindow();
+    QVERIFY(frame_->findChildren<QDialog*>().isEmpty());
+    const QMap<QString, QAction*> items = {{"Open", editor->Open1},   {"Save As", editor->SaveAs1},
+                                           {"Font", editor->Font1},   {"Print", editor->Print1},
+                                           {"Print Setup", editor->PrintSetup1}};
+    bool shown = false;
+    WhenModal<QDialog>([&shown](QDialog* dialog) {
+        shown = true;
+        dialog->reject();
+    });
+    items[item]->trigger();
+    QVERIFY(shown);
+    QVERIFY(frame_->findChildren<QDialog*>().isEmpty());
+}
+
+void TestEditor::fileDialogsShowWhatTheyShowedLast_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("Open") << false;
+    QTest::newRow("Save As") << true;
+}
+
+// The user goes into a folder, picks a filter, types a name and cancels; the next use shows
+// them again.
+void TestEditor::fileDialogsShowWhatTheyShowedLast()
+{
+    QFETCH(bool, save);
+    QDir(env_->WorkDir()).mkdir("sub");
+    TEditForm* editor = NewWindow();
+    QAction* item = save ? editor->SaveAs1 : editor->Open1;
+    WhenModal<QFileDialog>([](QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(QStringLiteral("sub"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        dialog->selectNameFilter(QStringLiteral("All Files (*)"));
+        edit->setText(QStringLiteral("draft.asm"));
+        dialog->reject();
+    });
+    item->trigger();
+
+    QString folder;
+    QString name;
+    QString filter;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        filter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    item->trigger();
+    QCOMPARE(folder, Work("sub"));
+    QCOMPARE(name, QStringLiteral("draft.asm"));
+    QCOMPARE(filter, QStringLiteral("All Files (*)"));
+    QCOMPARE(frame_->MDIChildCount(), 1);
 }
 
 void TestEditor::lineEndsBecomeCrLf_data()

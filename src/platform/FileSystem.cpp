@@ -43,37 +43,23 @@ bool SameWithoutCase(const char* entry, const QByteArray& encodedPart, const QSt
         : QFile::decodeName(entry).compare(part, Qt::CaseInsensitive) == 0;
 }
 
-// The entries of Folder that equal each of Parts without regard to case, read in one pass;
-// an empty text for a part that has none. Folders can hold thousands of entries, so names in
-// ASCII are compared without decoding.
-QStringList FindInFolder(const QString& folder, const QStringList& parts)
+// The first entry of Folder that equals Part without regard to case; empty when there is none.
+// Folders can hold thousands of entries, so names in ASCII are compared without decoding.
+QString FindInFolder(const QString& folder, const QString& part)
 {
-    QStringList matches(parts.size());
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return matches;
-    QList<QByteArray> encodedParts;
-    for (const QString& part : parts)
-        encodedParts.append(QFile::encodeName(part));
-    qsizetype open = parts.size();
-    while (open > 0) {
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
+        return QString();
+    const QByteArray encodedPart = QFile::encodeName(part);
+    QString match;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (SameWithoutCase(entry->d_name, encodedPart, part)) {
+            match = QFile::decodeName(entry->d_name);
             break;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (matches[i].isEmpty() && SameWithoutCase(entry->d_name, encodedParts[i], parts[i])) {
-                matches[i] = QFile::decodeName(entry->d_name);
-                --open;
-            }
         }
     }
     ::closedir(dir);
-    return matches;
-}
-
-QString FindInFolder(const QString& folder, const QString& part)
-{
-    return FindInFolder(folder, QStringList{part}).constFirst();
+    return match;
 }
 
 // Spells the name part by part; a part that does not exist exactly is looked for in its
@@ -203,37 +189,6 @@ bool FileExists(const QString& name)
 {
     const Found found = LookUp(name);
     return found.exists && S_ISREG(found.status.st_mode) && !IsHidden(name);
-}
-
-QSet<QString> ExistingFiles(const QStringList& names)
-{
-    QSet<QString> existing;
-    QHash<QString, QStringList> missesByFolder;
-    for (const QString& name : names) {
-        if (!CanBeLookedUp(name) || IsHidden(name))
-            continue;
-        struct stat status {};
-        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-        const QString folder = slash < 0 ? QStringLiteral(".") : name.left(slash + 1);
-        if (Status(name, &status)) {
-            if (S_ISREG(status.st_mode))
-                existing.insert(name);
-        } else if (Status(folder, &status)) {
-            missesByFolder[folder].append(name.mid(slash + 1));
-        } else if (FileExists(name)) {
-            existing.insert(name);
-        }
-    }
-    for (auto misses = missesByFolder.cbegin(); misses != missesByFolder.cend(); ++misses) {
-        const QString prefix = misses.key() == u"." ? QString() : misses.key();
-        const QStringList found = FindInFolder(misses.key(), misses.value());
-        for (qsizetype i = 0; i < found.size(); ++i) {
-            struct stat status {};
-            if (!found[i].isEmpty() && Status(prefix + found[i], &status) && S_ISREG(status.st_mode))
-                existing.insert(prefix + misses.value()[i]);
-        }
-    }
-    return existing;
 }
 
 bool IsReadOnly(const QString& name)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +20,6 @@ QString SpellAsOnDisk(const QString& name);
 // An ordinary file; folders, hidden files and names that cannot be looked up count as missing.
 // A name spelled exactly as on disk costs one status call; only a miss reads folders.
 bool FileExists(const QString& name);
-// Which of Names exist, each as FileExists says, looked up together: a name that does not
-// exist as spelled costs no more than one reading of its folder shared by all such names.
-QSet<QString> ExistingFiles(const QStringList& names);
 // Read-only: the owner's write bit is clear (decided from the mode, so it holds for root too).
 // False for a name that does not exist.
 bool IsReadOnly(const QString& name);
