@@ -2,6 +2,8 @@
 
 #include "FileSystem.h"
 #include "HelpViewer.h"
+#include "WinHelpBytes.h"
+#include "WinHelpFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,12 +55,26 @@ void ReadHelpFolder(HelpEngine::HelpDocument* document, const QString& name)
         document->Error = QStringLiteral("The help folder %1 has no contents page (index.html or contents.html).").arg(name);
 }
 
+void ReadWinHelp(HelpEngine::HelpDocument* document, const QByteArray& bytes, const QString& name)
+{
+    document->Format = HelpEngine::HelpFormat::WinHelp;
+    try {
+        document->WinHelp = std::make_shared<const WinHelpFile>(bytes);
+    } catch (const EHelpFileError& error) {
+        document->Error = QStringLiteral("Cannot show the help file %1: %2").arg(name, error.Message());
+    }
+}
+
 void ReadHelpText(HelpEngine::HelpDocument* document, const QString& name)
 {
     QFile file(document->Path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (file.error() != QFileDevice::NoError) {
         document->Error = QStringLiteral("Cannot read the help file %1: %2.").arg(name, file.errorString());
+        return;
+    }
+    if (WinHelpFile::HasMagic(bytes)) {
+        ReadWinHelp(document, bytes, name);
         return;
     }
     const QString text = DecodeText(bytes);

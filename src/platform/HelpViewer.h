@@ -31,7 +31,8 @@ public:
     void ShowTopic(const QString& helpFile, const QString& topic);
     // The help file shown: absolute and spelled as on disk, or as given when it was not found.
     QString CurrentFile() const;
-    // The topic that the last jump reached, spelled as in the help file; empty at the contents.
+    // The topic that the last jump reached, spelled as in the help file (for a WinHelp file, its
+    // title); empty at the contents.
     QString CurrentTopic() const;
 
 private:
@@ -39,6 +40,9 @@ private:
     void Read(const QString& helpFile);
     void ShowDocumentContents();
     bool JumpTo(const QString& topic);
+    bool JumpToContext(const QString& context);
+    void ShowWinHelpTopic(qint32 topicOffset);
+    QVariant WinHelpPage(const QUrl& url) const;
     QStringList AnchorNames() const;
     void ScrollToLine(int line);
 
