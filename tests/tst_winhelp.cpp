@@ -59,6 +59,7 @@ QByteArray WrittenHelp(bool packed, const QList<QByteArray>& phrases, const QByt
                          {"mov", WinHelpWriter::Fixed, {}},
                          {" dest, src ", WinHelpWriter::Italic, {}},
                          {"(no flags)", WinHelpWriter::Bold, {}}});
+    writer.AddParagraph({{"See the ", WinHelpWriter::Plain, {}}, {"introduction", WinHelpWriter::Plain, "Intro", true}});
     writer.AddTopic("ADD", "Add");
     writer.AddParagraph({{"ADD adds its source to its destination.", WinHelpWriter::Plain, {}}});
     return writer.Build();
@@ -99,7 +100,8 @@ private slots:
     void boldItalicAndFixedPitchShown();
     void writtenFilesShown_data();
     void writtenFilesShown();
-    void tabsAndFontsOfWrittenFileShown();
+    void tabsFontsAndPopupOfWrittenFileShown();
+    void manyTopicsAllFound();
     void damagedFileGivesMessage_data();
     void damagedFileGivesMessage();
 
@@ -137,6 +139,13 @@ void TestWinHelp::contentsShowsContentsTopic()
     QCOMPARE(viewer->CurrentFile(), env_->Work("x86.hlp"));
     QCOMPARE(viewer->CurrentTopic(), QString());
     QVERIFY(!viewer->Message->isVisible());
+
+    // Asked again, from another topic and from the contents themselves.
+    QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID("ADD")));
+    QTest::mouseClick(viewer->ContentsButton, Qt::LeftButton);
+    QVERIFY(Text().contains("This is the contents topic."));
+    ShowContents("x86.hlp");
+    QVERIFY(Text().contains("This is the contents topic."));
 }
 
 void TestWinHelp::jumpFindsTopicByContext_data()
@@ -255,7 +264,7 @@ void TestWinHelp::writtenFilesShown()
     QVERIFY(link && link->charFormat().isAnchor());
 }
 
-void TestWinHelp::tabsAndFontsOfWrittenFileShown()
+void TestWinHelp::tabsFontsAndPopupOfWrittenFileShown()
 {
     QVERIFY(WriteFile(env_->Work("written.hlp"), WrittenHelp(true, {}, "Intro")));
     ShowContents("written.hlp");
@@ -266,6 +275,31 @@ void TestWinHelp::tabsAndFontsOfWrittenFileShown()
     QVERIFY(QFontInfo(Fragment(browser, "mov")->charFormat().font()).fixedPitch());
     QVERIFY(Fragment(browser, " dest, src ")->charFormat().fontItalic());
     QCOMPARE(Fragment(browser, "(no flags)")->charFormat().fontWeight(), int(QFont::Bold));
+
+    // A popup is shown in the viewer.
+    ClickText(browser, *Fragment(browser, "introduction"));
+    QTRY_COMPARE(browser->documentTitle(), QString("Introduction"));
+    QVERIFY(Text().contains("This help was written by the test."));
+}
+
+// Hundreds of topics: the context tree has index pages, the topic text many blocks.
+void TestWinHelp::manyTopicsAllFound()
+{
+    QByteArray source = "\\title Many Topics\n\nThe contents.\n\n";
+    for (int i = 0; i < 700; ++i) {
+        source += QStringLiteral("\\C{t%1} Topic %1\n\n\\cfg{winhelp-topic}{Topic_number_%1}\n\n").arg(i).toLatin1();
+        source += QStringLiteral("This is the text of topic %1. ").arg(i).toLatin1().repeated(6) + "\n\n";
+    }
+    QVERIFY(WriteFile(env_->Work("many.but"), source));
+    QVERIFY(MakeWinHelp(env_->Work("many.but"), env_->Work("many.hlp")));
+    ShowContents("many.hlp");
+
+    for (const int topic : {0, 1, 255, 256, 350, 511, 698, 699}) {
+        QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID(QStringLiteral("TOPIC_NUMBER_%1").arg(topic))));
+        QCOMPARE(HelpViewer()->CurrentTopic(), QStringLiteral("Chapter %1: Topic %2").arg(topic + 1).arg(topic));
+        QVERIFY(Text().contains(QStringLiteral("This is the text of topic %1. ").arg(topic)));
+        QVERIFY(!HelpViewer()->Message->isVisible());
+    }
 }
 
 void TestWinHelp::damagedFileGivesMessage_data()

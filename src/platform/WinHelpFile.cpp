@@ -124,7 +124,7 @@ WinHelpFile::Page WinHelpFile::TopicPage(qint32 topicOffset) const
     Page page;
     page.Title = TextUpToNul(first.Text);
     WinHelpRenderer renderer(fonts_, [this](quint32 hash) { return LinkToContext(hash); });
-    for (qint32 at = first.Next; at > 0;) {
+    for (qint32 at = first.Next; at > 0 && !renderer.IsFull();) {
         const WinHelpLink link = topics_->Read(at);
         if (link.Type == WinHelpLink::TopicHeader)
             break;

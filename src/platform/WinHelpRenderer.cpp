@@ -6,8 +6,10 @@
 
 namespace {
 
-// A topic longer than this is cut, with a note, rather than laid out at length.
+// A topic longer than this (as HTML, or as text expanded from phrases) is cut, with a note,
+// rather than laid out at length.
 constexpr qsizetype largestPage = 8 * 1024 * 1024;
+constexpr qsizetype largestText = 16 * 1024 * 1024;
 
 // The paragraph's layout: the fields that are there are passed over, but for the alignment.
 QString ParagraphStart(WinHelpReader& codes)
@@ -56,6 +58,11 @@ WinHelpRenderer::WinHelpRenderer(QList<WinHelpFont> fonts, LinkTo linkTo)
 
 void WinHelpRenderer::Add(const WinHelpLink& record)
 {
+    textRead_ += record.Text.size();
+    if (textRead_ > largestText)
+        cut_ = true;
+    if (cut_)
+        return;
     WinHelpReader codes(record.Codes, QStringLiteral("a topic record"));
     WinHelpReader text(record.Text, QStringLiteral("the text of a topic record"));
     codes.PackedLong(); // the size of the topic so far

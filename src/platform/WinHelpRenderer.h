@@ -29,6 +29,8 @@ public:
     WinHelpRenderer(QList<WinHelpFont> fonts, LinkTo linkTo);
 
     void Add(const WinHelpLink& record);
+    // Whether the page has reached its greatest length; what is added after is left out.
+    bool IsFull() const { return cut_; }
     // The page: the topic's title as the document title, then the records added.
     QString Html(const QString& title) const;
 
@@ -38,6 +40,7 @@ private:
     bool Apply(quint8 code, WinHelpReader& codes, const QString& paragraphStart);
     void AddRun(QByteArrayView bytes);
     void Append(const QString& html);
+    qsizetype textRead_ = 0;
 
     QList<WinHelpFont> fonts_;
     LinkTo linkTo_;

@@ -143,7 +143,7 @@ QByteArray WinHelpTopics::ReadBytes(qint32* position, qsizetype count) const
     return bytes;
 }
 
-WinHelpLink WinHelpTopics::Read(qint32 position) const
+WinHelpLink WinHelpTopics::Read(qint32 position, TextPart text) const
 {
     qint32 at = position;
     const QByteArray header = ReadBytes(&at, linkHeaderSize);
@@ -160,7 +160,8 @@ WinHelpLink WinHelpTopics::Read(qint32 position) const
         HelpFileDamaged(QStringLiteral("a topic record has impossible lengths"));
     link.Codes = ReadBytes(&at, codesLength - linkHeaderSize);
     const QByteArray stored = ReadBytes(&at, size - codesLength);
-    link.Text = textLength > stored.size() && !phrases_.IsEmpty() ? phrases_.Expand(stored, textLength) : stored;
+    if (text == TextPart::Expanded)
+        link.Text = textLength > stored.size() && !phrases_.IsEmpty() ? phrases_.Expand(stored, textLength) : stored;
     if (link.Next > 0 && link.Next < at)
         HelpFileDamaged(QStringLiteral("a topic record points back to an earlier one"));
     return link;
@@ -178,7 +179,7 @@ std::optional<qint32> WinHelpTopics::TopicAt(qint32 topicOffset) const
         topic = header.LastTopicHeader;
     int count = 0;
     for (qint32 at = header.FirstLink; at > 0 && BlockOf(at) == block;) {
-        const WinHelpLink link = Read(at);
+        const WinHelpLink link = Read(at, TextPart::Left);
         if (link.Type == WinHelpLink::TopicHeader) {
             topic = at;
         } else if (link.Type == WinHelpLink::TextRecord || link.Type == WinHelpLink::TableRecord) {

@@ -45,9 +45,10 @@ class WinHelpTopics {
 public:
     WinHelpTopics(QByteArrayView file, int blockSize, bool packed, WinHelpPhrases phrases);
 
-    // The record at Position. Raises EHelpFileError when it is not in the file, does not hold
-    // together, or names a next record that does not lie behind it.
-    WinHelpLink Read(qint32 position) const;
+    enum class TextPart { Expanded, Left };
+    // The record at Position, its text expanded or left empty. Raises EHelpFileError when it is
+    // not in the file, does not hold together, or names a next record that does not lie behind it.
+    WinHelpLink Read(qint32 position, TextPart text = TextPart::Expanded) const;
     // The position of the topic header of the topic that holds a topic offset (a block number
     // times 32768 plus the count of text characters in that block before it), or nothing.
     std::optional<qint32> TopicAt(qint32 topicOffset) const;

@@ -117,7 +117,7 @@ void WinHelpWriter::AddParagraph(const QList<Run>& runs)
         PutWord(&font, quint16(run.Style));
         code(font);
         if (!run.JumpTo.isEmpty()) {
-            QByteArray jump("\xE3", 1);
+            QByteArray jump(run.Popup ? "\xE2" : "\xE3", 1);
             PutLong(&jump, ContextHash(QString::fromLatin1(run.JumpTo)));
             code(jump);
         }

@@ -13,6 +13,7 @@ public:
         QByteArray Text;     // a tab in it becomes a tab code
         Font Style = Plain;
         QByteArray JumpTo;   // the context string of a jump, or empty
+        bool Popup = false;  // the jump is to a popup
     };
 
     bool Packed = false;           // LZ77-pack the topic block
