@@ -1,5 +1,5 @@
 // Feeds the WinHelp reader random damage for a while: copies of a halibut-made help file and of
-// written ones (LZ77-packed, phrase-compressed) with bytes flipped, numbers made huge or
+// written ones (LZ77-packed, phrase-compressed both ways) with bytes flipped, numbers made huge or
 // negative, pieces cut, repeated or inserted. Each copy is opened, its contents topic and a
 // few context strings and topic offsets are rendered. Built with the address and
 // undefined-behaviour sanitizers over the reader's own sources, so a read outside the file
@@ -34,12 +34,13 @@ QByteArray HalibutHelp()
     return file.readAll();
 }
 
-QByteArray WrittenHelp(bool packed, bool phrases)
+QByteArray WrittenHelp(bool packed, bool phrases, bool indexedPhrases = false)
 {
     WinHelpWriter writer;
     writer.Packed = packed;
     if (phrases)
         writer.Phrases = {"destination", "source", "the ", "its"};
+    writer.IndexedPhrases = indexedPhrases;
     writer.ContentsContext = "Intro";
     writer.AddTopic("Intro", "Introduction");
     writer.AddParagraph({{"The introduction leads to ", WinHelpWriter::Plain, {}}, {"MOV", WinHelpWriter::Bold, "MOV"}});
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 600;
     const QList<QByteArray> seeds = {HalibutHelp(), WrittenHelp(false, false), WrittenHelp(true, false),
-                                     WrittenHelp(false, true), WrittenHelp(true, true)};
+                                     WrittenHelp(false, true), WrittenHelp(true, true), WrittenHelp(true, true, true)};
     for (const QByteArray& seed : seeds) {
         QString why;
         if (Exercise(seed, &why) != Outcome::Shown)

@@ -43,11 +43,13 @@ void ClickText(QTextBrowser* browser, const QTextFragment& fragment)
 }
 
 // A help file written by the test: an introduction, MOV and ADD.
-QByteArray WrittenHelp(bool packed, const QList<QByteArray>& phrases, const QByteArray& contentsContext)
+QByteArray WrittenHelp(bool packed, const QList<QByteArray>& phrases, const QByteArray& contentsContext,
+                       bool indexedPhrases = false)
 {
     WinHelpWriter writer;
     writer.Packed = packed;
     writer.Phrases = phrases;
+    writer.IndexedPhrases = indexedPhrases;
     writer.ContentsContext = contentsContext;
     writer.AddTopic("Intro", "Introduction");
     writer.AddParagraph({{"This help was written by the test.", WinHelpWriter::Plain, {}}});
@@ -60,6 +62,7 @@ QByteArray WrittenHelp(bool packed, const QList<QByteArray>& phrases, const QByt
                          {" dest, src ", WinHelpWriter::Italic, {}},
                          {"(no flags)", WinHelpWriter::Bold, {}}});
     writer.AddParagraph({{"See the ", WinHelpWriter::Plain, {}}, {"introduction", WinHelpWriter::Plain, "Intro", true}});
+    writer.AddParagraph({{" the flags register", WinHelpWriter::Plain, {}, false, true}});
     writer.AddTopic("ADD", "Add");
     writer.AddParagraph({{"ADD adds its source to its destination.", WinHelpWriter::Plain, {}}});
     return writer.Build();
@@ -100,7 +103,7 @@ private slots:
     void boldItalicAndFixedPitchShown();
     void writtenFilesShown_data();
     void writtenFilesShown();
-    void tabsFontsAndPopupOfWrittenFileShown();
+    void tabsFontsPicturesAndPopupsOfWrittenFileShown();
     void manyTopicsAllFound();
     void damagedFileGivesMessage_data();
     void damagedFileGivesMessage();
@@ -236,14 +239,18 @@ void TestWinHelp::writtenFilesShown_data()
     QTest::addColumn<QList<QByteArray>>("phrases");
     QTest::addColumn<QByteArray>("contentsContext");
     QTest::addColumn<QString>("contents");
+    QTest::addColumn<bool>("indexedPhrases");
 
     const QList<QByteArray> none;
     const QList<QByteArray> phrases = {"destination", "source", "its", "This help"};
-    QTest::newRow("unpacked, no contents named: the first topic") << false << none << QByteArray() << "This help was written";
-    QTest::newRow("LZ77-packed blocks") << true << none << QByteArray("Intro") << "This help was written";
-    QTest::newRow("phrase compression") << false << phrases << QByteArray("Intro") << "This help was written";
-    QTest::newRow("packed and phrase-compressed") << true << phrases << QByteArray("Intro") << "This help was written";
-    QTest::newRow("contents named: a later topic") << true << phrases << QByteArray("ADD") << "ADD adds its source";
+    QTest::newRow("unpacked, no contents named: the first topic")
+        << false << none << QByteArray() << "This help was written" << false;
+    QTest::newRow("LZ77-packed blocks") << true << none << QByteArray("Intro") << "This help was written" << false;
+    QTest::newRow("phrase compression") << false << phrases << QByteArray("Intro") << "This help was written" << false;
+    QTest::newRow("packed and phrase-compressed") << true << phrases << QByteArray("Intro") << "This help was written" << false;
+    QTest::newRow("phrases in an index and an image")
+        << true << phrases << QByteArray("Intro") << "This help was written" << true;
+    QTest::newRow("contents named: a later topic") << true << phrases << QByteArray("ADD") << "ADD adds its source" << false;
 }
 
 void TestWinHelp::writtenFilesShown()
@@ -252,7 +259,8 @@ void TestWinHelp::writtenFilesShown()
     QFETCH(QList<QByteArray>, phrases);
     QFETCH(QByteArray, contentsContext);
     QFETCH(QString, contents);
-    QVERIFY(WriteFile(env_->Work("written.hlp"), WrittenHelp(packed, phrases, contentsContext)));
+    QFETCH(bool, indexedPhrases);
+    QVERIFY(WriteFile(env_->Work("written.hlp"), WrittenHelp(packed, phrases, contentsContext, indexedPhrases)));
 
     ShowContents("written.hlp");
     QVERIFY2(Text().contains(contents), qPrintable(Text()));
@@ -264,7 +272,7 @@ void TestWinHelp::writtenFilesShown()
     QVERIFY(link && link->charFormat().isAnchor());
 }
 
-void TestWinHelp::tabsFontsAndPopupOfWrittenFileShown()
+void TestWinHelp::tabsFontsPicturesAndPopupsOfWrittenFileShown()
 {
     QVERIFY(WriteFile(env_->Work("written.hlp"), WrittenHelp(true, {}, "Intro")));
     ShowContents("written.hlp");
@@ -272,6 +280,7 @@ void TestWinHelp::tabsFontsAndPopupOfWrittenFileShown()
     QTextBrowser* browser = HelpViewer()->Browser;
 
     QVERIFY2(Text().contains("Form:\tmov dest, src (no flags)"), qPrintable(Text()));
+    QVERIFY(Text().contains("[Picture] the flags register"));
     QVERIFY(QFontInfo(Fragment(browser, "mov")->charFormat().font()).fixedPitch());
     QVERIFY(Fragment(browser, " dest, src ")->charFormat().fontItalic());
     QCOMPARE(Fragment(browser, "(no flags)")->charFormat().fontWeight(), int(QFont::Bold));

@@ -14,6 +14,9 @@ public:
     explicit EHelpFileError(const QString& reason) : EPlatformError(reason) {}
 };
 
+// Far beyond any record or table a help compiler writes; a greater length is damage.
+constexpr qint32 largestHelpRecord = 1 << 22;
+
 // A part of the file whose bytes contradict themselves or the rest of the file.
 [[noreturn]] void HelpFileDamaged(const QString& detail);
 

@@ -34,8 +34,18 @@ WinHelpFile::WinHelpFile(QByteArray bytes) : files_(std::move(bytes))
     ReadFonts();
     if (const std::optional<QByteArrayView> contexts = files_.File("|CONTEXT"))
         contexts_.emplace(*contexts, QStringLiteral("the internal file |CONTEXT"));
-    const std::optional<QByteArrayView> phrases = files_.File("|Phrases");
-    topics_.emplace(RequiredFile("|TOPIC"), blockSize, packed, phrases ? WinHelpPhrases(*phrases) : WinHelpPhrases());
+    topics_.emplace(RequiredFile("|TOPIC"), blockSize, packed, ReadPhrases());
+}
+
+WinHelpPhrases WinHelpFile::ReadPhrases() const
+{
+    if (const std::optional<QByteArrayView> phrases = files_.File("|Phrases"))
+        return WinHelpPhrases(*phrases);
+    const std::optional<QByteArrayView> index = files_.File("|PhrIndex");
+    const std::optional<QByteArrayView> image = files_.File("|PhrImage");
+    if (index && image)
+        return WinHelpPhrases(*index, *image);
+    return WinHelpPhrases();
 }
 
 QByteArrayView WinHelpFile::RequiredFile(const QByteArray& name) const

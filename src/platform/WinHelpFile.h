@@ -43,6 +43,7 @@ public:
 private:
     void ReadSystem(int* blockSize, bool* packed);
     void ReadFonts();
+    WinHelpPhrases ReadPhrases() const;
     QByteArrayView RequiredFile(const QByteArray& name) const;
     QString LinkToContext(quint32 hash) const;
 

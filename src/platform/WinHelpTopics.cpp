@@ -2,6 +2,7 @@
 
 #include "WinHelpBytes.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -11,54 +12,8 @@ constexpr int blockHeaderSize = 12;
 constexpr int linkHeaderSize = 21;
 constexpr int packedBlockData = 16384;
 constexpr int offsetsPerBlock = 32768;
-// Far beyond any record a compiler writes; a larger length is damage.
-constexpr qint32 largestRecord = 1 << 22;
 
 } // namespace
-
-WinHelpPhrases::WinHelpPhrases(QByteArrayView file)
-{
-    const QString part = QStringLiteral("the phrase table");
-    WinHelpReader reader(file, part);
-    const int count = reader.Word();
-    if (reader.Word() != 0x0100)
-        HelpFileDamaged(QStringLiteral("%1 has an unknown layout").arg(part));
-    const quint32 textSize = reader.Long();
-    QList<int> offsets;
-    for (int i = 0; i <= count; ++i)
-        offsets.append(reader.Word());
-    const QByteArray text = ExpandLz77(file.sliced(reader.Position()), std::min<quint32>(textSize, largestRecord));
-    for (int i = 0; i < count; ++i) {
-        const int start = offsets[i] - offsets[0];
-        const int end = offsets[i + 1] - offsets[0];
-        if (start < 0 || end < start || end > text.size())
-            HelpFileDamaged(QStringLiteral("%1 places a phrase outside its text").arg(part));
-        phrases_.append(text.mid(start, end - start));
-    }
-}
-
-QByteArray WinHelpPhrases::Expand(QByteArrayView packed, qsizetype limit) const
-{
-    QByteArray out;
-    out.reserve(std::min<qsizetype>(limit, packed.size() * 4));
-    for (qsizetype i = 0; i < packed.size() && out.size() < limit;) {
-        const quint8 c = static_cast<quint8>(packed[i++]);
-        if (c == 0 || c > 15) {
-            out.append(char(c));
-            continue;
-        }
-        if (i >= packed.size())
-            HelpFileDamaged(QStringLiteral("a phrase reference is cut short"));
-        const int reference = (c - 1) * 256 + static_cast<quint8>(packed[i++]);
-        if (reference / 2 >= phrases_.size())
-            HelpFileDamaged(QStringLiteral("the text refers to a phrase the file does not have"));
-        out.append(phrases_[reference / 2]);
-        if (reference % 2 != 0)
-            out.append(' ');
-    }
-    out.truncate(limit);
-    return out;
-}
 
 WinHelpTopics::WinHelpTopics(QByteArrayView file, int blockSize, bool packed, WinHelpPhrases phrases)
     : file_(file),
@@ -155,11 +110,12 @@ WinHelpLink WinHelpTopics::Read(qint32 position, TextPart text) const
     link.Next = reader.SignedLong();
     const qint32 codesLength = reader.SignedLong();
     link.Type = reader.Byte();
-    if (codesLength < linkHeaderSize || size < codesLength || size > largestRecord || textLength < 0
-        || textLength > largestRecord)
+    if (codesLength < linkHeaderSize || size < codesLength || size > largestHelpRecord || textLength < 0
+        || textLength > largestHelpRecord)
         HelpFileDamaged(QStringLiteral("a topic record has impossible lengths"));
     link.Codes = ReadBytes(&at, codesLength - linkHeaderSize);
-    const QByteArray stored = ReadBytes(&at, size - codesLength);
+    QByteArray stored = ReadBytes(&at, size - codesLength);
+    stored.truncate(textLength); // bytes behind the text are unused
     if (text == TextPart::Expanded)
         link.Text = textLength > stored.size() && !phrases_.IsEmpty() ? phrases_.Expand(stored, textLength) : stored;
     if (link.Next > 0 && link.Next < at)

@@ -1,28 +1,13 @@
 #pragma once
 
+#include "WinHelpPhrases.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
 
 #include <optional>
-
-// The phrases by which a help compiler shortens the topic text (the internal file |Phrases).
-class WinHelpPhrases {
-public:
-    WinHelpPhrases() = default;
-    // The phrase table as the 3.1 compilers write it: counts and offsets, then the phrases
-    // packed by LZ77. Raises EHelpFileError when it does not hold together.
-    explicit WinHelpPhrases(QByteArrayView file);
-
-    bool IsEmpty() const { return phrases_.isEmpty(); }
-    // Text with phrase references (a byte from 1 to 15 and the next byte) replaced by their
-    // phrases, at most Limit bytes of it.
-    QByteArray Expand(QByteArrayView packed, qsizetype limit) const;
-
-private:
-    QList<QByteArray> phrases_;
-};
 
 // One record of the topic text: a topic header (type 2) or displayed text (0x20, a table
 // 0x23), each in two parts: the layout codes and the text.

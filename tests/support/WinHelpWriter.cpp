@@ -113,6 +113,8 @@ void WinHelpWriter::AddParagraph(const QList<Run>& runs)
         codes.append(bytes);
     };
     for (const Run& run : runs) {
+        if (run.Picture)
+            code(QByteArray("\x86\x03\x08\x00\x00\x00\x00\x00", 8)); // kind 3, 4 bytes: not embedded, picture 0
         QByteArray font("\x80", 1);
         PutWord(&font, quint16(run.Style));
         code(font);
@@ -139,13 +141,22 @@ void WinHelpWriter::AddParagraph(const QList<Run>& runs)
     records_.append({0x20, head + codes, text, {}});
 }
 
+// The number of the phrase that Text holds at At, or the number of phrases when none.
+qsizetype WinHelpWriter::PhraseAt(const QByteArray& text, qsizetype at) const
+{
+    qsizetype phrase = 0;
+    while (phrase < Phrases.size() && !QByteArrayView(text).sliced(at).startsWith(Phrases[phrase]))
+        ++phrase;
+    return phrase;
+}
+
 QByteArray WinHelpWriter::CompressPhrases(const QByteArray& text) const
 {
+    if (IndexedPhrases)
+        return CompressIndexed(text);
     QByteArray out;
     for (qsizetype i = 0; i < text.size();) {
-        qsizetype phrase = 0;
-        while (phrase < Phrases.size() && !QByteArrayView(text).sliced(i).startsWith(Phrases[phrase]))
-            ++phrase;
+        const qsizetype phrase = PhraseAt(text, i);
         if (phrase == Phrases.size()) {
             out.append(text[i++]);
             continue;
@@ -155,6 +166,27 @@ QByteArray WinHelpWriter::CompressPhrases(const QByteArray& text) const
         i += space ? 1 : 0;
         const int reference = int(phrase) * 2 + (space ? 1 : 0);
         out.append(char(1 + reference / 256)).append(char(reference % 256));
+    }
+    return out;
+}
+
+// Phrases below 128 as one even byte, runs of other bytes behind a count byte ending in 011.
+QByteArray WinHelpWriter::CompressIndexed(const QByteArray& text) const
+{
+    Q_ASSERT(Phrases.size() <= 128);
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype phrase = PhraseAt(text, i);
+        if (phrase < Phrases.size()) {
+            out.append(char(phrase * 2));
+            i += Phrases[phrase].size();
+            continue;
+        }
+        qsizetype length = 1;
+        while (length < 32 && i + length < text.size() && PhraseAt(text, i + length) == Phrases.size())
+            ++length;
+        out.append(char((length - 1) << 3 | 3)).append(text.mid(i, length));
+        i += length;
     }
     return out;
 }
@@ -210,6 +242,34 @@ QByteArray WinHelpWriter::PhraseFile() const
     return file + PackLz77(text);
 }
 
+// Each phrase length less one as four-bit groups: a one bit per 16, a zero bit, four bits.
+QByteArray WinHelpWriter::PhraseIndexFile() const
+{
+    QList<bool> bits;
+    for (const QByteArray& phrase : Phrases) {
+        const qsizetype rest = phrase.size() - 1;
+        for (qsizetype sixteens = rest / 16; sixteens > 0; --sixteens)
+            bits.append(true);
+        bits.append(false);
+        for (int weight = 0; weight < 4; ++weight)
+            bits.append((rest >> weight) & 1);
+    }
+    QByteArray packedBits((bits.size() + 31) / 32 * 4, '\0');
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        packedBits[i / 8] = char(packedBits[i / 8] | (bits[i] ? 1 << (i % 8) : 0));
+    const qsizetype imageSize = Phrases.join().size();
+    QByteArray file;
+    PutLong(&file, 1);
+    PutLong(&file, quint32(Phrases.size()));
+    PutLong(&file, quint32(packedBits.size()));
+    PutLong(&file, quint32(imageSize));
+    PutLong(&file, quint32(imageSize)); // the image is stored unpacked
+    PutLong(&file, 0);
+    PutWord(&file, 4);                  // four bits of each length after the sixteens
+    PutWord(&file, 0x4A00);
+    return file + packedBits;
+}
+
 QByteArray WinHelpWriter::Build() const
 {
     QList<QPair<QByteArray, qint32>> contexts;
@@ -232,8 +292,12 @@ QByteArray WinHelpWriter::Build() const
     files["|CONTEXT"] = OneLeafTree("L4", 2048, contextEntries);
     files["|SYSTEM"] = SystemFile(Packed, contents, !ContentsContext.isEmpty());
     files["|FONT"] = FontFile();
-    if (!Phrases.isEmpty())
+    if (!Phrases.isEmpty() && IndexedPhrases) {
+        files["|PhrIndex"] = PhraseIndexFile();
+        files["|PhrImage"] = Phrases.join();
+    } else if (!Phrases.isEmpty()) {
         files["|Phrases"] = PhraseFile();
+    }
 
     QByteArray body;
     QList<QByteArray> directoryEntries;

@@ -14,10 +14,12 @@ public:
         Font Style = Plain;
         QByteArray JumpTo;   // the context string of a jump, or empty
         bool Popup = false;  // the jump is to a popup
+        bool Picture = false; // a picture (by reference) stands before the text
     };
 
     bool Packed = false;           // LZ77-pack the topic block
     QList<QByteArray> Phrases;     // when given, the text is phrase-compressed with them
+    bool IndexedPhrases = false;   // in |PhrIndex and |PhrImage, as the later compilers do
     QByteArray ContentsContext;    // the topic |SYSTEM names as the contents; none when empty
 
     void AddTopic(const QByteArray& context, const QByteArray& title);
@@ -35,7 +37,10 @@ private:
     };
     QByteArray TopicFile(QList<QPair<QByteArray, qint32>>* contexts) const;
     QByteArray PhraseFile() const;
+    QByteArray PhraseIndexFile() const;
     QByteArray CompressPhrases(const QByteArray& text) const;
+    QByteArray CompressIndexed(const QByteArray& text) const;
+    qsizetype PhraseAt(const QByteArray& text, qsizetype at) const;
 
     QList<Record> records_;
 };
