@@ -200,7 +200,9 @@ QByteArray WinHelpWriter::TopicFile(QList<QPair<QByteArray, qint32>>* contexts) 
     qint32 characters = 0;
     for (qsizetype i = 0; i < records_.size(); ++i) {
         const Record& record = records_[i];
-        const QByteArray stored = Phrases.isEmpty() ? record.Text : CompressPhrases(record.Text);
+        // Text that phrases do not shorten is stored as it is, as the compilers do.
+        const QByteArray compressed = Phrases.isEmpty() ? record.Text : CompressPhrases(record.Text);
+        const QByteArray stored = compressed.size() < record.Text.size() ? compressed : record.Text;
         QByteArray link;
         const int size = 21 + int(record.Codes.size() + stored.size());
         PutLong(&link, quint32(size));
