@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -81,7 +82,8 @@ void OpenAtTopic(const QString& help, const QString& topic)
     Application::HelpCommand(HELP_COMMAND, QStringLiteral("JumpID(\"\",\"%1\")").arg(topic));
     QApplication::processEvents();
     if (HelpViewer()->CurrentTopic().isEmpty())
-        qFatal("the jump to %s failed in %s", qPrintable(topic), qPrintable(help));
+        qFatal("the jump to %s failed in %s: %s", qPrintable(topic), qPrintable(help),
+               qPrintable(HelpViewer()->Browser->toPlainText().left(300)));
 }
 
 void ReadWhole(const QString& name)

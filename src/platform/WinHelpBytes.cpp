@@ -31,19 +31,24 @@ QByteArrayView WinHelpReader::Bytes(qsizetype count)
 
 quint8 WinHelpReader::Byte()
 {
-    return static_cast<quint8>(Bytes(1)[0]);
+    if (position_ >= bytes_.size())
+        RunsPastEnd();
+    return static_cast<quint8>(bytes_[position_++]);
 }
 
 quint16 WinHelpReader::Word()
 {
-    const quint16 low = Byte();
-    return static_cast<quint16>(low | Byte() << 8);
+    const QByteArrayView bytes = Bytes(2);
+    return static_cast<quint16>(static_cast<quint8>(bytes[0]) | static_cast<quint8>(bytes[1]) << 8);
 }
 
 quint32 WinHelpReader::Long()
 {
-    const quint32 low = Word();
-    return low | static_cast<quint32>(Word()) << 16;
+    const QByteArrayView bytes = Bytes(4);
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<quint8>(bytes[i]);
+    return value;
 }
 
 QByteArrayView WinHelpReader::Text()

@@ -21,6 +21,13 @@ WinHelpBTree::Key ReadKeyLike(WinHelpReader& reader, const WinHelpBTree::Key& so
     return reader.SignedLong();
 }
 
+bool Less(const WinHelpBTree::Key& a, const WinHelpBTree::Key& b, bool unsignedNumbers)
+{
+    if (unsignedNumbers && std::holds_alternative<qint32>(a) && std::holds_alternative<qint32>(b))
+        return quint32(std::get<qint32>(a)) < quint32(std::get<qint32>(b));
+    return a < b;
+}
+
 } // namespace
 
 WinHelpBTree::WinHelpBTree(QByteArrayView file, QString part) : file_(file), part_(std::move(part))
@@ -47,11 +54,19 @@ std::optional<qint32> WinHelpBTree::Find(const Key& key) const
 {
     if (levels_ == 0)
         return std::nullopt;
+    const std::optional<qint32> found = Descend(key, Order::Signed);
+    if (found || levels_ == 1 || std::holds_alternative<QByteArray>(key))
+        return found;
+    return Descend(key, Order::Unsigned);
+}
+
+std::optional<qint32> WinHelpBTree::Descend(const Key& key, Order order) const
+{
     QList<int> passed;
     int page = rootPage_;
     for (int level = 1; level < levels_; ++level) {
         passed.append(page);
-        page = ChildPage(Page(page), key);
+        page = ChildPage(Page(page), key, order);
         if (passed.contains(page))
             HelpFileDamaged(QStringLiteral("a page of %1 points back at itself").arg(part_));
     }
@@ -67,7 +82,7 @@ QByteArrayView WinHelpBTree::Page(int number) const
 
 // An index page: the page before its first key, then pairs of a key and the page that holds
 // that key and those after it.
-int WinHelpBTree::ChildPage(QByteArrayView page, const Key& key) const
+int WinHelpBTree::ChildPage(QByteArrayView page, const Key& key, Order order) const
 {
     WinHelpReader reader(page, part_);
     reader.Word(); // free bytes
@@ -76,7 +91,7 @@ int WinHelpBTree::ChildPage(QByteArrayView page, const Key& key) const
     for (int i = 0; i < entries; ++i) {
         const Key entryKey = ReadKeyLike(reader, key);
         const int entryPage = reader.SignedWord();
-        if (key < entryKey)
+        if (Less(key, entryKey, order == Order::Unsigned))
             break;
         child = entryPage;
     }

@@ -8,8 +8,9 @@
 #include <variant>
 
 // A B+ tree of a help file: fixed-size pages, found from the root page through index pages
-// down to the leaf pages that hold the entries. Keys are NUL-ended names or 32-bit numbers
-// (compared as signed); every entry's value is one 32-bit number.
+// down to the leaf pages that hold the entries. Keys are NUL-ended names or 32-bit numbers;
+// every entry's value is one 32-bit number. Some compilers sort the numbers as signed, others
+// as unsigned: a number not found the one way is looked for the other way.
 class WinHelpBTree {
 public:
     using Key = std::variant<QByteArray, qint32>;
@@ -24,8 +25,10 @@ public:
     std::optional<qint32> Find(const Key& key) const;
 
 private:
+    enum class Order { Signed, Unsigned };
+    std::optional<qint32> Descend(const Key& key, Order order) const;
     QByteArrayView Page(int number) const;
-    int ChildPage(QByteArrayView page, const Key& key) const;
+    int ChildPage(QByteArrayView page, const Key& key, Order order) const;
     std::optional<qint32> FindInLeaf(QByteArrayView page, const Key& key) const;
 
     QByteArrayView file_;
