@@ -30,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QMimeData>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
@@ -154,6 +155,7 @@ private slots:
     void topicSearch_data();
     void topicSearch();
     void topicSearchWithoutHelpFileDoesNothing();
+    void topicSearchInWinHelpFile();
 
 private:
     std::unique_ptr<IsolatedEnvironment> env_;
@@ -858,6 +860,25 @@ void TestEditCommands::topicSearchWithoutHelpFileDoesNothing()
     editor->AsmTopicSearch1->trigger();
     QCOMPARE(Application::HelpFile(), QStringLiteral("earlier.hlp"));
     QVERIFY(!HelpViewer()->isVisible());
+}
+
+// The selected word is found by the WinHelp context hash, without regard to letter case.
+void TestEditCommands::topicSearchInWinHelpFile()
+{
+    QVERIFY(MakeWinHelp(QFINDTESTDATA("x86help.but"), Work("x86.hlp")));
+    TEditForm* editor = NewWindow("\tMOV ax, bx");
+    Settings.X86HelpFile = Work("x86.hlp");
+    Select(editor->Memo1, 1, 4);
+
+    editor->X86TopicSearch1->trigger();
+
+    THelpViewer* viewer = HelpViewer();
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->CurrentFile(), Work("x86.hlp"));
+    QCOMPARE(viewer->CurrentTopic(), QString("Chapter 1: MOV"));
+    QVERIFY(viewer->Browser->toPlainText().contains("MOV copies its source to its destination."));
+    QVERIFY(!viewer->Message->isVisible());
+    viewer->hide();
 }
 
 QTEST_MAIN(TestEditCommands)

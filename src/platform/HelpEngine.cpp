@@ -2,6 +2,8 @@
 
 #include "FileSystem.h"
 #include "HelpViewer.h"
+#include "WinHelpBytes.h"
+#include "WinHelpFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,12 +70,30 @@ void ReadHelpFolder(HelpEngine::HelpDocument* document, const QString& name)
         document->Error = QStringLiteral("The help folder %1 has no contents page (index.html or contents.html).").arg(name);
 }
 
+void ReadWinHelp(HelpEngine::HelpDocument* document, const QByteArray& bytes, const QString& name)
+{
+    document->Format = HelpEngine::HelpFormat::WinHelp;
+    try {
+        document->WinHelp = std::make_shared<const WinHelpFile>(bytes);
+    } catch (const EHelpFileError& error) {
+        document->Error = QStringLiteral("Cannot show the help file %1: %2").arg(name, error.Message());
+    }
+}
+
 void ReadHelpText(HelpEngine::HelpDocument* document, const QString& name)
 {
     const std::optional<QByteArray> bytes =
-        HelpEngine::ReadBounded(document->Path, HelpEngine::MaxTextBytes, name, &document->Error);
+        HelpEngine::ReadBounded(document->Path, HelpEngine::MaxWinHelpBytes, name, &document->Error);
     if (!bytes)
         return;
+    if (WinHelpFile::HasMagic(*bytes)) {
+        ReadWinHelp(document, *bytes, name);
+        return;
+    }
+    if (bytes->size() > HelpEngine::MaxTextBytes) {
+        document->Error = TooLarge(name, HelpEngine::MaxTextBytes);
+        return;
+    }
     const QString text = DecodeText(*bytes);
     if (LooksLikeHtml(text)) {
         if (!HelpEngine::CanShowPage(*bytes, name, &document->Error))

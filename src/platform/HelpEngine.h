@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class WinHelpFile;
 
 // The help commands that the program hands to its help engine.
 constexpr unsigned HELP_CONTENTS = 3;
@@ -22,18 +25,20 @@ bool HelpCommand(unsigned command, const QString& data);
 
 } // namespace Application
 
-// Reading help files, without widgets. A help file is HTML (one file whose topics are anchors,
-// or a folder of pages named after their topics) or plain text (whose topics are lines).
+// Reading help files, without widgets. A help file is a WinHelp file (whose topics are found by
+// context string), HTML (one file whose topics are anchors, or a folder of pages named after
+// their topics) or plain text (whose topics are lines).
 namespace HelpEngine {
 
-enum class HelpFormat { Html, Pages, Text };
+enum class HelpFormat { Html, Pages, Text, WinHelp };
 
 // The largest files the viewer reads: a help page (or an HTML help file), a plain-text help
-// file, and an image or stylesheet of a page. Larger ones are refused, so that showing help
+// file, an image or stylesheet of a page, and a WinHelp file (whose topics are read one at a time). Larger ones are refused, so that showing help
 // never stops the program from answering.
 constexpr qint64 MaxPageBytes = 2 * 1024 * 1024;
 constexpr qint64 MaxTextBytes = 4 * 1024 * 1024;
 constexpr qint64 MaxResourceBytes = 4 * 1024 * 1024;
+constexpr qint64 MaxWinHelpBytes = 64 * 1024 * 1024;
 // The deepest nesting of elements that a shown page may have: laying a page out takes time that
 // grows faster than its depth.
 constexpr int MaxPageDepth = 1000;
@@ -57,12 +62,14 @@ struct HelpDocument {
     QString Path;     // the file or folder, absolute and spelled as on disk
     QString Contents; // Html: the file; Pages: the contents page
     QString Text;     // Text: the whole text, lines separated by "\n"
+    std::shared_ptr<const WinHelpFile> WinHelp; // WinHelp: the file read
     QString Error;    // why the help file cannot be shown; empty when it can
 };
 
 // The help file Name, found without regard to case, relative names in the current folder.
-// The format is decided by content: HTML when the text starts, after blanks, with "<" or
-// holds "<html"; otherwise plain text, read as UTF-8 when valid, else byte for byte.
+// The format is decided by content: WinHelp when the file starts with its magic number; HTML
+// when the text starts, after blanks, with "<" or holds "<html"; otherwise plain text, read as
+// UTF-8 when valid, else byte for byte.
 HelpDocument ReadHelpFile(const QString& name);
 
 // The topic identifier of the macro JumpID("","id"), or nothing when Macro is no JumpID.

@@ -1,5 +1,9 @@
 #include "HelpViewer.h"
 
+#include "HelpBrowser.h"
+#include "WinHelpBytes.h"
+#include "WinHelpFile.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -19,7 +23,7 @@ THelpViewer::THelpViewer(QWidget* parent)
       BackButton(new QPushButton(QStringLiteral("&Back"), this)),
       ForwardButton(new QPushButton(QStringLiteral("&Forward"), this)),
       Message(new QLabel(this)),
-      Browser(new THelpBrowser(this))
+      Browser(new THelpBrowser([this](const QUrl& url) { return WinHelpPage(url); }, this))
 {
     setWindowTitle(QStringLiteral("Help"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -48,31 +52,6 @@ THelpViewer::THelpViewer(QWidget* parent)
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::anchorClicked, this, &THelpViewer::FollowLink);
-}
-
-bool THelpBrowser::MayShow(const QUrl& url) const
-{
-    const QUrl resolved = source().resolved(url);
-    if (resolved.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment))
-        return true;
-    return !root_.isEmpty() && resolved.isLocalFile() && HelpEngine::IsInside(root_, resolved.toLocalFile());
-}
-
-QVariant THelpBrowser::loadResource(int type, const QUrl& name)
-{
-    // A value that is not null, even when empty, keeps the document from reading the file itself.
-    const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
-    if (!url.isLocalFile() || root_.isEmpty() || !HelpEngine::IsInside(root_, url.toLocalFile()))
-        return QByteArray();
-    const bool page = type == QTextDocument::HtmlResource;
-    QString error;
-    const std::optional<QByteArray> bytes =
-        HelpEngine::ReadBounded(url.toLocalFile(), page ? HelpEngine::MaxPageBytes : HelpEngine::MaxResourceBytes,
-                                QFileInfo(url.toLocalFile()).fileName(), &error);
-    if (bytes && (!page || HelpEngine::CanShowPage(*bytes, QFileInfo(url.toLocalFile()).fileName(), &error)))
-        return *bytes;
-    return page ? QVariant(QString(QStringLiteral("<p>") + error.toHtmlEscaped() + QStringLiteral("</p>")))
-                : QVariant(QByteArray());
 }
 
 // A link within the help is followed; any other is only named, in the note above the text.
@@ -134,7 +113,9 @@ void THelpViewer::Read(const QString& helpFile)
     topic_.clear();
     Message->clear();
     Message->hide();
-    const QString shownName = QFileInfo(CurrentFile()).fileName();
+    const QString shownName = document_.WinHelp && !document_.WinHelp->Title().isEmpty()
+        ? document_.WinHelp->Title()
+        : QFileInfo(CurrentFile()).fileName();
     setWindowTitle(shownName.isEmpty() ? QStringLiteral("Help") : shownName + QStringLiteral(" - Help"));
 }
 
@@ -150,6 +131,8 @@ void THelpViewer::ShowDocumentContents()
         Browser->setPlainText(document_.Error);
     else if (plainText)
         Browser->setPlainText(document_.Text);
+    else if (document_.Format == HelpFormat::WinHelp)
+        ShowWinHelpTopic(document_.WinHelp->ContentsTopic());
     else
         Browser->setSource(QUrl::fromLocalFile(document_.Contents), QTextDocument::HtmlResource);
     Browser->clearHistory();
@@ -175,6 +158,8 @@ bool THelpViewer::JumpTo(const QString& topic)
         Browser->setSource(QUrl::fromLocalFile(page), QTextDocument::HtmlResource);
         return true;
     }
+    case HelpFormat::WinHelp:
+        return JumpToContext(topic);
     case HelpFormat::Text: {
         const int line = HelpEngine::TopicLine(document_.Text, topic);
         if (line < 0)
@@ -185,6 +170,48 @@ bool THelpViewer::JumpTo(const QString& topic)
     }
     }
     return false;
+}
+
+bool THelpViewer::JumpToContext(const QString& context)
+{
+    std::optional<qint32> topic;
+    try {
+        topic = document_.WinHelp->FindContext(context);
+    } catch (const EHelpFileError& error) {
+        Browser->setPlainText(QStringLiteral("Cannot look up the topic \"%1\" in the help file %2: %3")
+                                  .arg(context, name_, error.Message()));
+        return true;
+    }
+    if (!topic)
+        return false;
+    ShowWinHelpTopic(*topic);
+    topic_ = Browser->documentTitle();
+    return true;
+}
+
+void THelpViewer::ShowWinHelpTopic(qint32 topicOffset)
+{
+    const QUrl page = QUrl::fromLocalFile(document_.Path).resolved(QUrl(WinHelpFile::TopicLink(topicOffset)));
+    Browser->setSource(page, QTextDocument::HtmlResource);
+}
+
+// The topics of the WinHelp file shown, as THelpBrowser asks for them; a topic that cannot be
+// read gives a page saying why.
+QVariant THelpViewer::WinHelpPage(const QUrl& url) const
+{
+    const std::optional<qint32> topic = WinHelpFile::TopicOfLink(url);
+    if (!document_.WinHelp || !topic || !url.isLocalFile() || url.toLocalFile() != document_.Path)
+        return QVariant();
+    QString reason;
+    try {
+        return document_.WinHelp->TopicPage(*topic).Html;
+    } catch (const EHelpFileError& error) {
+        reason = error.Message();
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("there is not enough memory.");
+    }
+    return QStringLiteral("<p>%1</p>")
+        .arg(QStringLiteral("Cannot show this topic of the help file %1: %2").arg(name_, reason).toHtmlEscaped());
 }
 
 QStringList THelpViewer::AnchorNames() const

@@ -1,29 +1,12 @@
 #pragma once
 
+#include "HelpBrowser.h"
 #include "HelpEngine.h"
 
-#include <QTextBrowser>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
-
-// The help text: reads pages, images and stylesheets only from the help file's folder and below,
-// each within its size limit. What it may not read is left out, or shown as a note for a page.
-class THelpBrowser : public QTextBrowser {
-    Q_OBJECT
-
-public:
-    explicit THelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
-    // The folder that pages and their images and stylesheets must lie in; empty for none.
-    void SetRoot(const QString& folder) { root_ = folder; }
-    // Whether Url is a file that may be shown: inside the root, or a place on the page shown.
-    bool MayShow(const QUrl& url) const;
-    QVariant loadResource(int type, const QUrl& name) override;
-
-private:
-    QString root_;
-};
 
 // The help viewer: one top-level window for the whole program, beside the workbench, that
 // shows a help file's contents and jumps to its topics. Closing it does not keep the program
@@ -48,7 +31,8 @@ public:
     void ShowTopic(const QString& helpFile, const QString& topic);
     // The help file shown: absolute and spelled as on disk, or as given when it was not found.
     QString CurrentFile() const;
-    // The topic that the last jump reached, spelled as in the help file; empty at the contents.
+    // The topic that the last jump reached, spelled as in the help file (for a WinHelp file, its
+    // title); empty at the contents.
     QString CurrentTopic() const;
 
 private:
@@ -56,6 +40,9 @@ private:
     void Read(const QString& helpFile);
     void ShowDocumentContents();
     bool JumpTo(const QString& topic);
+    bool JumpToContext(const QString& context);
+    void ShowWinHelpTopic(qint32 topicOffset);
+    QVariant WinHelpPage(const QUrl& url) const;
     QStringList AnchorNames() const;
     void ScrollToLine(int line);
     void FollowLink(const QUrl& link);

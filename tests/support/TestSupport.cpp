@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -57,6 +58,14 @@ QByteArray RunProgram(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     process.waitForFinished();
     return process.readAllStandardOutput();
+}
+
+bool MakeWinHelp(const QString& source, const QString& target)
+{
+    QProcess halibut;
+    halibut.setWorkingDirectory(QFileInfo(target).path()); // for the contents file it writes too
+    halibut.start(QStringLiteral("halibut"), {QStringLiteral("--winhelp=") + target, source});
+    return halibut.waitForFinished(120000) && halibut.exitCode() == 0 && QFileInfo::exists(target);
 }
 
 QList<QStringList> PdfPages(const QString& pdf)

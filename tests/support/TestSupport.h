@@ -56,6 +56,8 @@ void CatchErrorBox(QString* message);
 
 // What a program prints on its standard output.
 QByteArray RunProgram(const QString& program, const QStringList& arguments);
+// Makes the WinHelp file Target from the halibut source Source; returns whether halibut made it.
+bool MakeWinHelp(const QString& source, const QString& target);
 // A printout's text as pdftotext lays it out: the lines of each page, each trimmed, without the
 // empty lines at the end of a page.
 QList<QStringList> PdfPages(const QString& pdf);
