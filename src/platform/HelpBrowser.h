@@ -23,8 +23,6 @@ public:
     void SetRoot(const QString& folder) { root_ = folder; }
     // Whether Url is a file that may be shown: inside the root, or a place on the page shown.
     bool MayShow(const QUrl& url) const;
-
-protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
