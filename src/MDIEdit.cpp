@@ -2,13 +2,14 @@
 
 #include "EditCommands.h"
 #include "Errors.h"
+#include "FileDialogs.h"
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "FontDialog.h"
-#include "FormLook.h"
 #include "HelpEngine.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
+#include "PrinterSetupDialog.h"
 #include "PrinterText.h"
 #include "Printers.h"
 #include "SettingKeys.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -26,7 +28,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 
@@ -64,6 +65,17 @@ bool IsItsOwnBackup(const QString& name, const QString& backupName)
     return !found.isEmpty() && found == FileSystem::FindOnDisk(name);
 }
 
+// Why the save dialog may not return Name, with %1 for the name; empty when it may. Read-only
+// is decided from the owner's write bit, so it holds for every user.
+QString SaveRefusal(const QString& name)
+{
+    if (FileSystem::IsReadOnly(name))
+        return QStringLiteral("%1\nThis file is read-only.\nUse a different file name.");
+    if (FileSystem::IsReadOnly(QFileInfo(name).absolutePath()))
+        return QStringLiteral("%1\nThe folder is write-protected.\nSave the file in another folder.");
+    return QString();
+}
+
 // The printer dialogs read the printer when they are made: each use makes its dialog afresh, so
 // that it shows the printer as it is set up now, perhaps from another window.
 template <typename Dialog>
@@ -77,6 +89,7 @@ void Renew(Dialog*& dialog, QWidget* parent)
 
 TEditForm::TEditForm(TFrameForm* Owner)
 {
+    DeclareForm(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Untitled);
     setWindowIcon(EditorIcon());
@@ -153,11 +166,8 @@ void TEditForm::CreatePopUpMenu()
 
 void TEditForm::CreateSaveFileDialog()
 {
-    SaveFileDialog = new QFileDialog(this, QStringLiteral("Save As"));
-    SaveFileDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    SaveFileDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveFileDialog->setFileMode(QFileDialog::AnyFile);
-    SaveFileDialog->setNameFilter(SourceFileFilter());
+    SaveFileDialog = NewFileDialog(this, QStringLiteral("Save As"), QFileDialog::AcceptSave);
+    SaveFileDialog->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
 void TEditForm::ConnectHandlers()
@@ -191,6 +201,7 @@ void TEditForm::ConnectHandlers()
     ConnectHandler(Edit1, &QMenu::aboutToShow, this, [this]() { SetEditItems(); });
     ConnectHandler(MemoPopUp, &QMenu::aboutToShow, this, [this]() { SetPopUpItems(); });
     ConnectHandler(Memo1, &QPlainTextEdit::textChanged, this, [this]() { Memo1Change(); });
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TEditForm::KeepModified);
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { MemoPopUp->popup(Memo1->viewport()->mapToGlobal(at)); });
 }
@@ -244,6 +255,22 @@ void TEditForm::Save()
 
 // The previous contents of the file move to its backup name. A file that is its own backup
 // is left in place, and the write replaces it only once the new contents are whole.
+void TEditForm::KeepModified(bool Modified)
+{
+    if (!Modified && undoing_)
+        Memo1->document()->setModified(true);
+}
+
+void TEditForm::UndoOrRedo(bool Undo)
+{
+    undoing_ = true;
+    if (Undo)
+        Memo1->undo();
+    else
+        Memo1->redo();
+    undoing_ = false;
+}
+
 void TEditForm::MakeBackup(const QString& Name)
 {
     const QString backupName = FileNames::ChangeFileExt(Name, QStringLiteral(".BAK"));
@@ -275,10 +302,10 @@ QString TEditForm::AskSaveName()
         if (!chosen || SaveFileDialog->selectedFiles().isEmpty())
             return QString();
         const QString name = SaveFileDialog->selectedFiles().constFirst();
-        if (!FileSystem::IsReadOnly(name))
+        const QString refusal = SaveRefusal(name);
+        if (refusal.isEmpty())
             return name;
-        QMessageBox::warning(this, QStringLiteral("Save As"),
-                             QStringLiteral("%1\nThis file is read-only.\nUse a different file name.").arg(name));
+        QMessageBox::warning(this, QStringLiteral("Save As"), refusal.arg(name));
     }
 }
 
@@ -400,6 +427,13 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
         Memo1->insertPlainText(QStringLiteral("\n"));
         return true;
+    }
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            UndoOrRedo(key->matches(QKeySequence::Undo));
+            return true;
+        }
     }
     return QMdiSubWindow::eventFilter(watched, event);
 }

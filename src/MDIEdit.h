@@ -10,10 +10,10 @@ class QFileDialog;
 class TFontDialog;
 class QKeyEvent;
 class QMenu;
-class QPageSetupDialog;
 class QPlainTextEdit;
 class QPrintDialog;
 class TFrameForm;
+class TPrinterSetupDialog;
 
 // An editor window: one plain-text document inside the workbench. Its caption is the
 // workbench's current file name.
@@ -77,7 +77,7 @@ public:
     TFontDialog* FontDialog1 = nullptr;
     // Made afresh for each use, on the program's printer; null until first used.
     QPrintDialog* PrintDialog1 = nullptr;
-    QPageSetupDialog* PrinterSetupDialog1 = nullptr;
+    TPrinterSetupDialog* PrinterSetupDialog1 = nullptr;
 
 public slots:
     void New1Click();
@@ -120,7 +120,11 @@ private:
     void CreateSaveFileDialog();
     void ConnectHandlers();
     void MakeBackup(const QString& Name);
-    // The save dialog's choice, refusing read-only files; empty when cancelled.
+    // Only loading and saving clear the modified flag: undoing every change since does not.
+    void KeepModified(bool Modified);
+    void UndoOrRedo(bool Undo);
+    // The save dialog's choice, refusing read-only files and write-protected folders; empty when
+    // cancelled.
     QString AskSaveName();
     QString PlainText() const;
     // Enables the clipboard items for the clipboard's contents and the selection.
@@ -132,4 +136,5 @@ private:
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
+    bool undoing_ = false;
 };

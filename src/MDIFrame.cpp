@@ -7,12 +7,14 @@
 #include "Config.h"
 #include "Controls.h"
 #include "Errors.h"
+#include "FileDialogs.h"
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "FormLook.h"
 #include "Forms.h"
 #include "HelpEngine.h"
 #include "MDIEdit.h"
+#include "OuterSize.h"
 #include "Pictures.h"
 #include "ProgramStarter.h"
 #include "ToolCommands.h"
@@ -66,6 +68,7 @@ void ShowHelpContents(const QString& helpFile)
 
 TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
 {
+    DeclareForm(this);
     setWindowTitle(QStringLiteral("Norvel"));
     setWindowIcon(WorkbenchIcon());
     setGeometry(360, 256, 640, 480);
@@ -89,11 +92,7 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
-    OpenFileDialog = new QFileDialog(this, QStringLiteral("Open"));
-    OpenFileDialog->setOption(QFileDialog::DontUseNativeDialog);
-    OpenFileDialog->setFileMode(QFileDialog::AnyFile);
-    OpenFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenFileDialog->setNameFilter(SourceFileFilter());
+    OpenFileDialog = NewFileDialog(this, QStringLiteral("Open"), QFileDialog::AcceptOpen);
 
     ConnectHandlers();
     MergeMenus();
@@ -312,8 +311,8 @@ void TFrameForm::MDIStart()
     LoadSettings();
     move(x(), Settings.FrameTop);
     move(Settings.FrameLeft, y());
-    resize(Settings.FrameWidth, height());
-    resize(width(), Settings.FrameHeight);
+    SetOuterWidth(this, Settings.FrameWidth);
+    SetOuterHeight(this, Settings.FrameHeight);
 }
 
 void TFrameForm::FormResize()
@@ -441,11 +440,11 @@ void TFrameForm::Label1Click()
     SetLight(LiteMake, state.MakeLit);
     // A move is written once: the store keeps the loaded position until the next load.
     const bool moved = Settings.FrameTop != y() || Settings.FrameLeft != x();
-    if (moved && writtenPlacement_ != geometry())
+    if (moved && writtenPlacement_ != frameGeometry())
         Settings.SettingsChanged = true;
     if (Settings.SettingsChanged) {
         SaveFrameSettings(this);
-        writtenPlacement_ = geometry();
+        writtenPlacement_ = frameGeometry();
     }
 }
 
