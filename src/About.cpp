@@ -1,6 +1,8 @@
 #include "About.h"
 
 #include "FormLook.h"
+#include "Forms.h"
+#include "OuterSize.h"
 #include "Pictures.h"
 
 #include <QFrame>
@@ -25,8 +27,9 @@ QLabel* NewLine(const QString& text, int top, QWidget* panel)
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, FixedDialogFlags)
 {
+    DeclareForm(this);
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(370, 393);
+    SetFixedOuterSize(this, QSize(370, 393));
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
 
     Panel1 = new QFrame(this);

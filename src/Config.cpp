@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 #include "FormLook.h"
+#include "Forms.h"
+#include "OuterSize.h"
 #include "SettingKeys.h"
 
 #include <QCheckBox>
@@ -111,8 +113,9 @@ QGroupBox* NewCommandBox(const QString& title, int top, int height, QWidget* par
 TConfigureForm::TConfigureForm(QWidget* parent)
     : QDialog(parent, FixedDialogFlags)
 {
+    DeclareForm(this);
     setWindowTitle(QStringLiteral("Norvel Configure"));
-    setFixedSize(297, 515);
+    SetFixedOuterSize(this, QSize(297, 515));
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
 
     // Created in tab order, each parent before its children; the bevel first so it lies beneath.

@@ -2,13 +2,14 @@
 
 #include "EditCommands.h"
 #include "Errors.h"
+#include "FileDialogs.h"
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "FontDialog.h"
-#include "FormLook.h"
 #include "HelpEngine.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
+#include "PrinterSetupDialog.h"
 #include "PrinterText.h"
 #include "Printers.h"
 #include "SettingKeys.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -27,7 +29,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QTextBlock>
@@ -66,6 +67,17 @@ bool IsItsOwnBackup(const QString& name, const QString& backupName)
     return !found.isEmpty() && found == FileSystem::FindOnDisk(name);
 }
 
+// Why the save dialog may not return Name, with %1 for the name; empty when it may. Read-only
+// is decided from the owner's write bit, so it holds for every user.
+QString SaveRefusal(const QString& name)
+{
+    if (FileSystem::IsReadOnly(name))
+        return QStringLiteral("%1\nThis file is read-only.\nUse a different file name.");
+    if (FileSystem::IsReadOnly(QFileInfo(name).absolutePath()))
+        return QStringLiteral("%1\nThe folder is write-protected.\nSave the file in another folder.");
+    return QString();
+}
+
 } // namespace
 
 TEditForm::TEditForm(TFrameForm* Owner)
@@ -73,8 +85,9 @@ TEditForm::TEditForm(TFrameForm* Owner)
                      [this](const QFileDialog* dialog) { saveDialogState_.Keep(dialog); }),
       FontDialog1([this]() { return new TFontDialog(this); }),
       PrintDialog1([this]() { return new QPrintDialog(Printer(), this); }),
-      PrinterSetupDialog1([this]() { return new QPageSetupDialog(Printer(), this); })
+      PrinterSetupDialog1([this]() { return new TPrinterSetupDialog(Printer(), this); })
 {
+    DeclareForm(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Untitled);
     setWindowIcon(EditorIcon());
@@ -151,11 +164,8 @@ void TEditForm::CreatePopUpMenu()
 
 QFileDialog* TEditForm::CreateSaveFileDialog()
 {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Save As"));
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(SourceFileFilter());
+    QFileDialog* dialog = NewFileDialog(this, QStringLiteral("Save As"), QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     saveDialogState_.ShowIn(dialog);
     return dialog;
 }
@@ -191,6 +201,7 @@ void TEditForm::ConnectHandlers()
     ConnectHandler(Edit1, &QMenu::aboutToShow, this, [this]() { SetEditItems(); });
     ConnectHandler(MemoPopUp, &QMenu::aboutToShow, this, [this]() { SetPopUpItems(); });
     ConnectHandler(Memo1, &QPlainTextEdit::textChanged, this, [this]() { Memo1Change(); });
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TEditForm::KeepModified);
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { MemoPopUp->popup(Memo1->viewport()->mapToGlobal(at)); });
 }
@@ -263,6 +274,22 @@ void TEditForm::Save()
     Memo1->document()->setModified(false);
 }
 
+void TEditForm::KeepModified(bool Modified)
+{
+    if (!Modified && undoing_)
+        Memo1->document()->setModified(true);
+}
+
+void TEditForm::UndoOrRedo(bool Undo)
+{
+    undoing_ = true;
+    if (Undo)
+        Memo1->undo();
+    else
+        Memo1->redo();
+    undoing_ = false;
+}
+
 // The previous contents of the file (the file a link names) move to its backup name. A file
 // that is its own backup is left in place; the new contents replace it.
 void TEditForm::MakeBackup(const QString& Name)
@@ -298,10 +325,10 @@ QString TEditForm::AskSaveName()
         if (!chosen || SaveFileDialog->selectedFiles().isEmpty())
             return QString();
         const QString name = SaveFileDialog->selectedFiles().constFirst();
-        if (!FileSystem::IsReadOnly(name))
+        const QString refusal = SaveRefusal(name);
+        if (refusal.isEmpty())
             return name;
-        QMessageBox::warning(this, QStringLiteral("Save As"),
-                             QStringLiteral("%1\nThis file is read-only.\nUse a different file name.").arg(name));
+        QMessageBox::warning(this, QStringLiteral("Save As"), refusal.arg(name));
     }
 }
 
@@ -423,6 +450,13 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
         Memo1->insertPlainText(QStringLiteral("\n"));
         return true;
+    }
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            UndoOrRedo(key->matches(QKeySequence::Undo));
+            return true;
+        }
     }
     return QMdiSubWindow::eventFilter(watched, event);
 }

@@ -12,10 +12,10 @@ class QFileDialog;
 class TFontDialog;
 class QKeyEvent;
 class QMenu;
-class QPageSetupDialog;
 class QPlainTextEdit;
 class QPrintDialog;
 class TFrameForm;
+class TPrinterSetupDialog;
 
 // An editor window: one plain-text document inside the workbench. Its caption is the
 // workbench's current file name.
@@ -84,7 +84,7 @@ public:
     TOnDemand<QFileDialog> SaveFileDialog;
     TOnDemand<TFontDialog> FontDialog1;
     TOnDemand<QPrintDialog> PrintDialog1;
-    TOnDemand<QPageSetupDialog> PrinterSetupDialog1;
+    TOnDemand<TPrinterSetupDialog> PrinterSetupDialog1;
 
 public slots:
     void New1Click();
@@ -127,7 +127,11 @@ private:
     QFileDialog* CreateSaveFileDialog();
     void ConnectHandlers();
     void MakeBackup(const QString& Name);
-    // The save dialog's choice, refusing read-only files; empty when cancelled.
+    // Only loading and saving clear the modified flag: undoing every change since does not.
+    void KeepModified(bool Modified);
+    void UndoOrRedo(bool Undo);
+    // The save dialog's choice, refusing read-only files and write-protected folders; empty when
+    // cancelled.
     QString AskSaveName();
     QString PlainText() const;
     // Enables the clipboard items for the clipboard's contents and the selection.
@@ -140,4 +144,5 @@ private:
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
     TFileDialogState saveDialogState_;
+    bool undoing_ = false;
 };

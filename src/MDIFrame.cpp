@@ -8,12 +8,14 @@
 #include "ConsoleLinks.h"
 #include "Controls.h"
 #include "Errors.h"
+#include "FileDialogs.h"
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "FormLook.h"
 #include "Forms.h"
 #include "HelpEngine.h"
 #include "MDIEdit.h"
+#include "OuterSize.h"
 #include "Pictures.h"
 #include "ProgramFiles.h"
 #include "ProgramStarter.h"
@@ -71,6 +73,7 @@ TFrameForm::TFrameForm(QWidget* parent)
       OpenFileDialog([this]() { return CreateOpenFileDialog(); },
                      [this](const QFileDialog* dialog) { openDialogState_.Keep(dialog); })
 {
+    DeclareForm(this);
     setWindowTitle(QStringLiteral("Norvel"));
     setWindowIcon(WorkbenchIcon());
     setGeometry(360, 256, 640, 480);
@@ -314,8 +317,8 @@ void TFrameForm::MDIStart()
     LoadSettings();
     move(x(), Settings.FrameTop);
     move(Settings.FrameLeft, y());
-    resize(Settings.FrameWidth, height());
-    resize(width(), Settings.FrameHeight);
+    SetOuterWidth(this, Settings.FrameWidth);
+    SetOuterHeight(this, Settings.FrameHeight);
 }
 
 void TFrameForm::FormResize()
@@ -406,12 +409,8 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
 
 QFileDialog* TFrameForm::CreateOpenFileDialog()
 {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Open"));
+    QFileDialog* dialog = NewFileDialog(this, QStringLiteral("Open"), QFileDialog::AcceptOpen);
     dialog->setDirectory(QDir::currentPath());
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(SourceFileFilter());
     openDialogState_.ShowIn(dialog);
     return dialog;
 }
@@ -495,11 +494,11 @@ void TFrameForm::Label1Click()
     SetLight(LiteMake, state.MakeLit);
     // A move is written once: the store keeps the loaded position until the next load.
     const bool moved = Settings.FrameTop != y() || Settings.FrameLeft != x();
-    if (moved && writtenPlacement_ != geometry())
+    if (moved && writtenPlacement_ != frameGeometry())
         Settings.SettingsChanged = true;
     if (Settings.SettingsChanged) {
         SaveFrameSettings(this);
-        writtenPlacement_ = geometry();
+        writtenPlacement_ = frameGeometry();
     }
 }
 

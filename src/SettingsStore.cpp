@@ -52,11 +52,13 @@ void LoadSettingsStore()
 void SaveFrameSettings(QWidget* Frame)
 {
     using namespace SettingKeys;
+    // The outer bounds, the window manager's frame included.
+    const QRect outer = Frame->frameGeometry();
     TIniFile file;
     Write(file, Dir, Settings.LastDir);
-    Write(file, Left, Frame->x());
-    Write(file, Top, Frame->y());
-    Write(file, Width, Frame->width());
-    Write(file, Height, Frame->height());
+    Write(file, Left, outer.left());
+    Write(file, Top, outer.top());
+    Write(file, Width, outer.width());
+    Write(file, Height, outer.height());
     Settings.SettingsChanged = false;
 }

@@ -41,5 +41,5 @@ extern TSettings Settings;
 // and the ones after it, and SettingsChanged, keep their old ones.
 void LoadSettingsStore();
 
-// Writes LastDir and Frame's current left, top, width and height; clears SettingsChanged.
+// Writes LastDir and the outer bounds of Frame (left, top, width, height); clears SettingsChanged.
 void SaveFrameSettings(QWidget* Frame);

@@ -3,6 +3,7 @@
 #include "SettingKeys.h"
 #include "TestSupport.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -31,6 +32,8 @@ private slots:
     void unMakeWithoutWindowSparesHiddenFiles();
     void listFileOpensViewer();
     void viewerThatCannotLoadIsReported();
+    void viewersWithoutEditorWindowOpenNothing_data();
+    void viewersWithoutEditorWindowOpenNothing();
     void toolButtonsPassNameAsOneArgument_data();
     void toolButtonsPassNameAsOneArgument();
     void nameWithDoubleQuoteIsRefused();
@@ -306,6 +309,8 @@ void TestBuildLights::listFileOpensViewer()
     QVERIFY(WriteFile(env_->Work(QStringLiteral("HELLO.LST")), "listing\r\nline 2"));
     QVERIFY(WriteFile(env_->SettingsFile(), "[Directories]\nDir=/kept/\n[Font]\nName=DejaVu Serif\n"));
     OpenWindow(env_->Work(QStringLiteral("hello.asm")));
+    // The button may still be enabled from an earlier tick; the handler looks for the file itself.
+    frame_->MapButton->setEnabled(true);
     QTest::mouseClick(frame_->MapButton, Qt::LeftButton);
     QCOMPARE(frame_->MDIChildCount(), 1);
 
@@ -315,7 +320,9 @@ void TestBuildLights::listFileOpensViewer()
     TEditForm* viewer = frame_->ActiveMDIChild();
     QCOMPARE(viewer->windowTitle(), env_->Work(QStringLiteral("HELLO.LST")));
     QCOMPARE(viewer->Memo1->toPlainText(), QStringLiteral("listing\nline 2"));
-    QVERIFY(viewer->font().family() != QStringLiteral("DejaVu Serif"));
+    // The viewer keeps the design font, not the stored one.
+    QCOMPARE(viewer->Memo1->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    QCOMPARE(viewer->Memo1->font().pixelSize(), 17);
     QCOMPARE(Settings.LastDir, QStringLiteral("/kept/"));
 
     QTest::mouseClick(frame_->ListButton, Qt::LeftButton);
@@ -332,6 +339,26 @@ void TestBuildLights::viewerThatCannotLoadIsReported()
     QTest::mouseClick(frame_->MapButton, Qt::LeftButton);
     QVERIFY2(message.startsWith(QStringLiteral("Cannot open file ")), qPrintable(message));
     QCOMPARE(frame_->MDIChildCount(), 1);
+}
+
+void TestBuildLights::viewersWithoutEditorWindowOpenNothing_data()
+{
+    QTest::addColumn<bool>("map");
+    QTest::newRow("List File") << false;
+    QTest::newRow("Map File") << true;
+}
+
+// With no editor window the current file name is empty: its products would be the hidden
+// ".lst" and ".map" of the current folder, which count as missing.
+void TestBuildLights::viewersWithoutEditorWindowOpenNothing()
+{
+    QFETCH(bool, map);
+    QVERIFY(WriteFile(env_->Work(QStringLiteral(".lst")), "hidden"));
+    QVERIFY(WriteFile(env_->Work(QStringLiteral(".map")), "hidden"));
+    QPushButton* button = map ? frame_->MapButton : frame_->ListButton;
+    button->setEnabled(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(frame_->MDIChildCount(), 0);
 }
 
 void TestBuildLights::toolButtonsPassNameAsOneArgument_data()

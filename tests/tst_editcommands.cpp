@@ -3,6 +3,7 @@
 #include "HelpViewer.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "PrinterSetupDialog.h"
 #include "Printers.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
@@ -17,11 +18,12 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QProcess>
 #include <QRadioButton>
@@ -151,6 +153,7 @@ private slots:
     void printCancelledPrintsNothing();
     void printerFailureShowsTheErrorBox();
     void printSetupHoldsForLaterPrinting();
+    void printSetupOffersEveryPrinterAndCancelKeepsThePrinter();
 
     void topicSearch_data();
     void topicSearch();
@@ -204,11 +207,7 @@ TEditForm* TestEditCommands::NewWindow(const QString& text)
 TEditForm* TestEditCommands::OpenWindow(const QString& name, const QByteArray& contents)
 {
     WriteFile(Work(name), contents);
-    WhenModal<QFileDialog>([this, name](QFileDialog* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        edit->setText(Work(name));
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
+    WhenModal<QFileDialog>([this, name](QFileDialog* dialog) { TypeFileName(dialog, Work(name)); });
     QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
     return frame_->ActiveMDIChild();
 }
@@ -794,22 +793,56 @@ void TestEditCommands::printSetupHoldsForLaterPrinting()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         QSKIP("pdfinfo (poppler-utils) is needed to read the printouts");
+    // The set-up dialog has nothing to say about the printer on the console.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]rint|[Pp]age")));
     TEditForm* editor = NewWindow("nop");
     Printer()->setPageOrientation(QPageLayout::Portrait);
-    WhenModal<QPageSetupDialog>([](QPageSetupDialog* dialog) {
-        dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
-        dialog->accept();
+    Printer()->setPageSize(QPageSize(QPageSize::A4));
+    WhenModal<TPrinterSetupDialog>([this](TPrinterSetupDialog* dialog) {
+        dialog->PrinterBox->setCurrentIndex(dialog->PrinterBox->findText(TPrinterSetupDialog::PdfPrinter()));
+        dialog->FileBox->selectAll();
+        QTest::keyClicks(dialog->FileBox, Work("setup.pdf"));
+        dialog->PaperBox->setCurrentIndex(dialog->PaperBox->findText(QStringLiteral("A5")));
+        QTest::mouseClick(dialog->Landscape, Qt::LeftButton);
+        QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     editor->PrintSetup1->trigger();
 
-    // Another window prints on the printer as set up.
+    // Another window prints on the printer as set up: into the file chosen, A5 across.
     TEditForm* other = NewWindow("nop");
-    PrintThroughDialog(other, Work("landscape.pdf"));
+    WhenModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+    other->Print1->trigger();
     Printer()->setPageOrientation(QPageLayout::Portrait);
-    const QString info = QString::fromUtf8(RunProgram(QStringLiteral("pdfinfo"), {Work("landscape.pdf")}));
+    Printer()->setPageSize(QPageSize(QPageSize::A4));
+    const QString info = QString::fromUtf8(RunProgram(QStringLiteral("pdfinfo"), {Work("setup.pdf")}));
     const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(info);
     QVERIFY2(size.hasMatch(), qPrintable(info));
-    QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point);
+    QCOMPARE(qRound(size.captured(1).toDouble()), qRound(a5.height()));
+    QCOMPARE(qRound(size.captured(2).toDouble()), qRound(a5.width()));
+}
+
+void TestEditCommands::printSetupOffersEveryPrinterAndCancelKeepsThePrinter()
+{
+    TEditForm* editor = NewWindow("nop");
+    Printer()->setOutputFormat(QPrinter::PdfFormat);
+    Printer()->setOutputFileName(Work("kept.pdf"));
+    Printer()->setPageOrientation(QPageLayout::Portrait);
+    QStringList offered;
+    QString fileShown;
+    WhenModal<TPrinterSetupDialog>([&offered, &fileShown](TPrinterSetupDialog* dialog) {
+        for (int i = 0; i < dialog->PrinterBox->count(); ++i)
+            offered << dialog->PrinterBox->itemText(i);
+        fileShown = dialog->FileBox->text();
+        QTest::mouseClick(dialog->Landscape, Qt::LeftButton);
+        dialog->FileBox->clear();
+        QTest::mouseClick(dialog->Buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    editor->PrintSetup1->trigger();
+    QCOMPARE(offered, QPrinterInfo::availablePrinterNames() << TPrinterSetupDialog::PdfPrinter());
+    QCOMPARE(fileShown, Work("kept.pdf"));
+    QCOMPARE(Printer()->outputFileName(), Work("kept.pdf"));
+    QCOMPARE(Printer()->pageLayout().orientation(), QPageLayout::Portrait);
 }
 
 void TestEditCommands::topicSearch_data()

@@ -36,8 +36,7 @@ void ChooseInFileDialog(const QString& name, QString* shownFolder = nullptr, QSt
             *shownFolder = dialog->directory().absolutePath();
         if (shownName)
             *shownName = edit->text();
-        edit->setText(name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeFileName(dialog, name);
     });
 }
 
@@ -131,11 +130,14 @@ private slots:
     void fontColourOutOfRangeShowsNoWindow();
 
     void captionsFollowTheDocument();
+    void undoKeepsTheDocumentModified();
     void untitledStaysUntitled();
     void openAloneShowsTheNamePart();
     void sameFileTwiceGivesIndependentWindows();
     void openMovesLastDirAndSaveAsDoesNot();
     void saveAsStartsInTheStoredFolder();
+    void fileDialogSelectsTheNameItShows_data();
+    void fileDialogSelectsTheNameItShows();
     void openFailuresShowNoWindow_data();
     void openFailuresShowNoWindow();
 
@@ -151,7 +153,8 @@ private slots:
     void savedFileKeepsItsMode_data();
     void savedFileKeepsItsMode();
     void saveThroughSymbolicLinkSavesItsTarget();
-    void saveAsRefusesReadOnlyFile();
+    void saveAsRefusesReadOnlyTargets_data();
+    void saveAsRefusesReadOnlyTargets();
     void characterBeyondTheEightBitSetIsRefused();
     void characterTheTextAreaWouldBreakIsRefused_data();
     void characterTheTextAreaWouldBreakIsRefused();
@@ -527,6 +530,29 @@ void TestEditor::captionsFollowTheDocument()
     QCOMPARE(editor->FileName, Work("Other.asm"));
 }
 
+void TestEditor::undoKeepsTheDocumentModified()
+{
+    const QString path = Work("hello.asm");
+    QVERIFY(WriteFile(path, "nop"));
+    QPointer<TEditForm> editor = OpenThroughDialog(path);
+    QVERIFY(editor);
+    Type(editor, "x");
+    QTest::keyClick(editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("nop"));
+    QVERIFY(editor->Memo1->document()->isModified());
+    QCOMPARE(editor->windowTitle(), path + " - modified");
+
+    MessageBoxAnswers boxes({QMessageBox::Cancel});
+    editor->Close1->trigger();
+    QCOMPARE(boxes.Texts, QStringList{"Save Changes to '" + path + " - modified'?"});
+    QVERIFY(editor);
+
+    // Saving clears the flag again.
+    editor->Save1->trigger();
+    QVERIFY(!editor->Memo1->document()->isModified());
+    QCOMPARE(editor->windowTitle(), path);
+}
+
 void TestEditor::untitledStaysUntitled()
 {
     TEditForm* editor = NewWindow();
@@ -605,6 +631,40 @@ void TestEditor::saveAsStartsInTheStoredFolder()
     QCOMPARE(questions.Texts, QStringList{"Save Changes to 'Untitled'?"});
     QCOMPARE(shownFolder, Work("stored"));
     QCOMPARE(shownName, QString());
+}
+
+void TestEditor::fileDialogSelectsTheNameItShows_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Open, showing the last name") << false;
+    QTest::newRow("Save As, showing the file's name") << true;
+}
+
+void TestEditor::fileDialogSelectsTheNameItShows()
+{
+    QFETCH(bool, saveAs);
+    QVERIFY(WriteFile(Work("hello.asm"), "hello"));
+    QVERIFY(WriteFile(Work("other.asm"), "other"));
+    TEditForm* editor = OpenThroughDialog(Work("hello.asm"));
+    QVERIFY(editor);
+    QString shown;
+    WhenModal<QFileDialog>([&shown](QFileDialog* dialog) {
+        shown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        TypeFileName(dialog, QStringLiteral("other.asm"));
+    });
+    if (saveAs)
+        editor->SaveAs1->trigger();
+    else
+        QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
+    // Typed over the name shown, not after it.
+    QVERIFY(!shown.isEmpty());
+    if (saveAs) {
+        QCOMPARE(editor->FileName, Work("other.asm"));
+        QCOMPARE(ReadFile(Work("other.asm")), QByteArray("hello"));
+    } else {
+        QCOMPARE(frame_->MDIChildCount(), 2);
+        QCOMPARE(frame_->ActiveMDIChild()->Memo1->toPlainText(), QStringLiteral("other"));
+    }
 }
 
 void TestEditor::openFailuresShowNoWindow_data()
@@ -795,27 +855,41 @@ void TestEditor::failedWriteKeepsThePreviousContents()
         QCOMPARE(files[file.key()], file.value());
 }
 
-void TestEditor::saveAsRefusesReadOnlyFile()
+void TestEditor::saveAsRefusesReadOnlyTargets_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("read-only file") << "locked.asm" << "%1\nThis file is read-only.\nUse a different file name.";
+    QTest::newRow("write-protected folder")
+        << "ro/new.asm" << "%1\nThe folder is write-protected.\nSave the file in another folder.";
+}
+
+// The rule is the owner's write bit, so it holds under root too, where the system stops nothing.
+void TestEditor::saveAsRefusesReadOnlyTargets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, warning);
     QVERIFY(WriteFile(Work("locked.asm"), "theirs"));
     QFile::setPermissions(Work("locked.asm"), QFile::ReadOwner);
+    QVERIFY(QDir(env_->WorkDir()).mkdir("ro"));
+    QFile::setPermissions(Work("ro"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther);
     TEditForm* editor = NewWindow();
     Type(editor, "NEW");
-    QString warning;
-    WhenModal<QFileDialog>(
-        [&warning](QFileDialog* dialog) {
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            edit->setText(QStringLiteral("locked.asm"));
-            WhenModal<QMessageBox>([&warning](QMessageBox* box) {
-                warning = box->text();
-                CancelFileDialog();
-                box->accept();
-            });
-            QTest::keyClick(edit, Qt::Key_Return);
+    QString shown;
+    WhenModal<QFileDialog>([&shown, name](QFileDialog* dialog) {
+        WhenModal<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->text();
+            CancelFileDialog();
+            box->accept();
         });
+        TypeFileName(dialog, name);
+    });
     editor->SaveAs1->trigger();
-    QCOMPARE(warning, Work("locked.asm") + "\nThis file is read-only.\nUse a different file name.");
+    QFile::setPermissions(Work("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(shown, warning.arg(Work(name)));
     QCOMPARE(ReadFile(Work("locked.asm")), QByteArray("theirs"));
+    QVERIFY(QDir(Work("ro")).isEmpty());
     QVERIFY(editor->FileName.isEmpty());
     QVERIFY(editor->Memo1->document()->isModified());
     QVERIFY(!QFile::exists(Work("locked.BAK")));
@@ -845,11 +919,8 @@ void TestEditor::saveAsMovesTheCurrentFolder()
     Type(editor, "x");
     // The user goes into the folder, then names the file.
     WhenModal<QFileDialog>([](QFileDialog* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        edit->setText(QStringLiteral("out"));
-        QTest::keyClick(edit, Qt::Key_Return);
-        edit->setText(QStringLiteral("prog.asm"));
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeFileName(dialog, QStringLiteral("out"));
+        TypeFileName(dialog, QStringLiteral("prog.asm"));
     });
     editor->SaveAs1->trigger();
     QCOMPARE(ReadFile(Work("out/prog.asm")), QByteArray("x"));

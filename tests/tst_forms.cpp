@@ -17,6 +17,8 @@ private slots:
     void mergesByGroupIndex_data();
     void mergesByGroupIndex();
     void activationRunsBeforeTheClick();
+    void onlyTheProgramsFormsCount_data();
+    void onlyTheProgramsFormsCount();
     void dispatcherShowsTheErrorBox();
 };
 
@@ -60,11 +62,12 @@ void TestForms::mergesByGroupIndex()
 void TestForms::activationRunsBeforeTheClick()
 {
     QWidget frame;
+    DeclareForm(&frame);
     auto* button = new QPushButton(QStringLiteral("Go"), &frame);
     auto* area = new QMdiArea(&frame);
     area->move(0, 40);
     auto* childEdit = new QLineEdit;
-    area->addSubWindow(childEdit);
+    DeclareForm(area->addSubWindow(childEdit));
     QStringList events;
     TActivationWatcher watcher(&frame, [&events]() { events << QStringLiteral("activate"); });
     QObject::connect(button, &QPushButton::clicked, [&events]() { events << QStringLiteral("click"); });
@@ -80,6 +83,48 @@ void TestForms::activationRunsBeforeTheClick()
 
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(events, (QStringList{"activate", "click", "click"}));
+}
+
+void TestForms::onlyTheProgramsFormsCount_data()
+{
+    QTest::addColumn<bool>("otherIsForm");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("a dialog of the program") << true << QStringList{"activate", "click"};
+    QTest::newRow("any other window") << false << QStringList{"click"};
+}
+
+// The focus goes from the frame to another window and back, then a button of the frame is
+// clicked: only a window that is a form of the program makes that an activation.
+void TestForms::onlyTheProgramsFormsCount()
+{
+    QFETCH(bool, otherIsForm);
+    QFETCH(QStringList, events);
+    QWidget frame;
+    DeclareForm(&frame);
+    auto* button = new QPushButton(QStringLiteral("Go"), &frame);
+    QStringList seen;
+    TActivationWatcher watcher(&frame, [&seen]() { seen << QStringLiteral("activate"); });
+    QObject::connect(button, &QPushButton::clicked, [&seen]() { seen << QStringLiteral("click"); });
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+
+    QWidget other;
+    if (otherIsForm)
+        DeclareForm(&other);
+    auto* edit = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    other.close();
+
+    seen.clear();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(seen, events);
 }
 
 void TestForms::dispatcherShowsTheErrorBox()

@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,7 +30,10 @@ private slots:
     void badSettingsFiles_data();
     void badSettingsFiles();
     void buttonPressedFromAnotherFormReloadsSettingsFirst();
+    void storedPlacementApplied_data();
+    void storedPlacementApplied();
     void resizeMarksPlacementForSaving();
+    void resizeThenClickPutsTheStoredSizeBack();
     void longStatusTextsKeepTheWindowSize();
     void windowMenuListsAndActivatesEditors();
     void tiling_data();
@@ -41,6 +44,8 @@ private:
     std::unique_ptr<IsolatedEnvironment> env_;
     std::unique_ptr<TFrameForm> frame_;
     void CreateFrame();
+    // Shows the workbench with an editor window that has the focus.
+    TEditForm* FocusEditor();
 };
 
 void TestFrame::init()
@@ -60,6 +65,17 @@ void TestFrame::CreateFrame()
 {
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
+}
+
+TEditForm* TestFrame::FocusEditor()
+{
+    frame_->show();
+    frame_->NewChild();
+    TEditForm* editor = frame_->ActiveMDIChild();
+    frame_->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame_.get()) || !QTest::qWaitFor([editor]() { return editor->Memo1->hasFocus(); }))
+        return nullptr;
+    return editor;
 }
 
 void TestFrame::startsWithDefaultsAndDesignState()
@@ -82,7 +98,7 @@ void TestFrame::startsWithDefaultsAndDesignState()
     QVERIFY(!QFile::exists(env_->SettingsFile()));
 
     QCOMPARE(frame_->windowTitle(), QStringLiteral("Norvel"));
-    QCOMPARE(frame_->size(), QSize(640, 480));
+    QCOMPARE(frame_->frameGeometry().size(), QSize(640, 480));
     QVERIFY(!frame_->windowIcon().isNull());
     QCOMPARE(frame_->Timer1->interval(), 500);
     QVERIFY(frame_->Timer1->isActive());
@@ -215,7 +231,7 @@ void TestFrame::rangeErrorKeepsDesignSize()
     QCOMPARE(Settings.AssemblerCmd, QStringLiteral("MyAsm"));
     QCOMPARE(Settings.FrameTop, qint16(6));
     QCOMPARE(Settings.FrameWidth, qint16(0));
-    QCOMPARE(frame_->size(), QSize(640, 480));
+    QCOMPARE(frame_->frameGeometry().size(), QSize(640, 480));
 }
 
 void TestFrame::badSettingsFiles_data()
@@ -247,16 +263,7 @@ void TestFrame::badSettingsFiles()
 void TestFrame::buttonPressedFromAnotherFormReloadsSettingsFirst()
 {
     CreateFrame();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
-
-    QWidget other;
-    auto* edit = new QLineEdit(&other);
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    edit->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(FocusEditor());
 
     QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\r\nAssembler=Changed\r\n"));
     QString seenByHandler;
@@ -271,14 +278,56 @@ void TestFrame::buttonPressedFromAnotherFormReloadsSettingsFirst()
     QCOMPARE(seenByHandler, QStringLiteral("Changed"));
 }
 
+void TestFrame::storedPlacementApplied_data()
+{
+    QTest::addColumn<bool>("atActivation");
+    QTest::newRow("at creation") << false;
+    QTest::newRow("at activation") << true;
+}
+
+void TestFrame::storedPlacementApplied()
+{
+    QFETCH(bool, atActivation);
+    const QByteArray placement = "[Position]\nLeft=50\nTop=40\nWidth=700\nHeight=500\n";
+    if (!atActivation)
+        QVERIFY(WriteFile(env_->SettingsFile(), placement));
+    CreateFrame();
+    frame_->Timer1->stop();
+    QVERIFY(FocusEditor());
+    if (atActivation) {
+        QCOMPARE(frame_->frameGeometry().size(), QSize(640, 480));
+        QVERIFY(WriteFile(env_->SettingsFile(), placement));
+        QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    }
+    QCOMPARE(frame_->frameGeometry(), QRect(50, 40, 700, 500));
+}
+
 void TestFrame::resizeMarksPlacementForSaving()
 {
     CreateFrame();
+    frame_->Timer1->stop();
     frame_->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
     Settings.SettingsChanged = false;
     frame_->resize(700, 500);
     QVERIFY(Settings.SettingsChanged);
+    frame_->Label1Click();
+    const QByteArray file = ReadFile(env_->SettingsFile());
+    QVERIFY2(file.contains("Width=" + QByteArray::number(frame_->frameGeometry().width())), file);
+    QVERIFY2(file.contains("Height=" + QByteArray::number(frame_->frameGeometry().height())), file);
+    QVERIFY(!Settings.SettingsChanged);
+}
+
+// A resize not yet written by the tick is undone by an activation, which puts back the size
+// stored in the file.
+void TestFrame::resizeThenClickPutsTheStoredSizeBack()
+{
+    CreateFrame();
+    frame_->Timer1->stop();
+    QVERIFY(FocusEditor());
+    frame_->resize(800, 600);
+    QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    QCOMPARE(frame_->frameGeometry().size(), QSize(640, 480));
 }
 
 void TestFrame::longStatusTextsKeepTheWindowSize()
@@ -290,7 +339,7 @@ void TestFrame::longStatusTextsKeepTheWindowSize()
     frame_->Label2->setText(longText);
     frame_->Label3->setText(longText);
     QTest::qWait(50);
-    QCOMPARE(frame_->size(), QSize(640, 480));
+    QCOMPARE(frame_->frameGeometry().size(), QSize(640, 480));
 }
 
 void TestFrame::windowMenuListsAndActivatesEditors()

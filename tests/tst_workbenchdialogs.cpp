@@ -1,18 +1,66 @@
 #include "About.h"
 #include "Config.h"
+#include "ConsoleWindow.h"
+#include "Errors.h"
+#include "HelpEngine.h"
 #include "HelpViewer.h"
+#include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "ProgramStarter.h"
 #include "TestSupport.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
-// The Configure and About buttons and the Help menu, on the workbench with its dialogs.
+namespace {
+
+// Closes every modal dialog shown while it lives, once it has the focus, and records each: a
+// message box by its text, any other dialog by its caption.
+class ModalRecorder {
+public:
+    ModalRecorder()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this]() { Poll(); });
+        timer_.start(20);
+    }
+    QStringList Shown;
+
+private:
+    void Poll()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
+            return;
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        Shown << (box ? box->text() : dialog->windowTitle());
+        dialog->reject();
+    }
+
+    QTimer timer_;
+};
+
+enum class OtherWindow { ErrorBox, OpenDialog, HelpViewer, Console };
+
+// Gives Window the focus and waits until it has it.
+bool Focus(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+} // namespace
+Q_DECLARE_METATYPE(OtherWindow)
+
+// The Configure and About buttons and the Help menu, on the workbench with its dialogs, and
+// which of the program's windows make a click on the workbench an activation.
 class TestWorkbenchDialogs : public QObject {
     Q_OBJECT
 
@@ -25,6 +73,10 @@ private slots:
     void timerTicksUnderModalDialogs();
     void helpItems_data();
     void helpItems();
+    void aboutFromTheHelpMenu();
+    void oneErrorBoxPerActivation();
+    void otherWindowsRaiseNoActivation_data();
+    void otherWindowsRaiseNoActivation();
 
 private:
     std::unique_ptr<IsolatedEnvironment> env_;
@@ -144,6 +196,87 @@ void TestWorkbenchDialogs::helpItems()
     QCOMPARE(HelpViewer()->isVisible(), !shown.isEmpty());
     if (!shown.isEmpty())
         QVERIFY2(HelpViewer()->Browser->toPlainText().contains(shown), qPrintable(HelpViewer()->Browser->toPlainText()));
+}
+
+void TestWorkbenchDialogs::aboutFromTheHelpMenu()
+{
+    ModalRecorder dialogs;
+    frame_->About1->trigger();
+    QCOMPARE(dialogs.Shown, QStringList{"About"});
+    QVERIFY(!AboutBox->isVisible());
+}
+
+// A click on the workbench while an editor window has the focus reloads the settings first; a
+// width out of range stops that reload with one error box, and the button then acts.
+void TestWorkbenchDialogs::oneErrorBoxPerActivation()
+{
+    const QStringList shown = {"Range check error"};
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Position]\nWidth=70000\n"));
+    frame_->NewChild();
+    TEditForm* editor = frame_->ActiveMDIChild();
+    QVERIFY(Focus(frame_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), editor->Memo1);
+
+    ModalRecorder dialogs;
+    QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    QCOMPARE(dialogs.Shown, shown);
+    // The focus coming back to the workbench after the box is no second activation.
+    QVERIFY(Focus(frame_.get()));
+    QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    QCOMPARE(dialogs.Shown, shown);
+}
+
+void TestWorkbenchDialogs::otherWindowsRaiseNoActivation_data()
+{
+    QTest::addColumn<OtherWindow>("other");
+    QTest::newRow("error box") << OtherWindow::ErrorBox;
+    QTest::newRow("Open dialog") << OtherWindow::OpenDialog;
+    QTest::newRow("help viewer") << OtherWindow::HelpViewer;
+    QTest::newRow("console window") << OtherWindow::Console;
+}
+
+// The workbench held the focus last among the program's forms; another window takes the focus
+// and closes; then a click on the workbench reloads nothing.
+void TestWorkbenchDialogs::otherWindowsRaiseNoActivation()
+{
+    QFETCH(OtherWindow, other);
+    QVERIFY(Focus(frame_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), frame_->NewButton);
+    QVERIFY(WriteFile(env_->Work(QStringLiteral("help.txt")), "help\n"));
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\nAssembler=Outside\n"));
+
+    const auto focusThenClose = [](QDialog* dialog) {
+        Focus(dialog);
+        dialog->reject();
+    };
+    switch (other) {
+    case OtherWindow::ErrorBox:
+        WhenModal<QMessageBox>(focusThenClose);
+        Dispatch([]() { throw ERangeError(); });
+        break;
+    case OtherWindow::OpenDialog:
+        WhenModal<QFileDialog>(focusThenClose);
+        QTest::mouseClick(frame_->OpenButton, Qt::LeftButton);
+        break;
+    case OtherWindow::HelpViewer:
+        Application::SetHelpFile(env_->Work(QStringLiteral("help.txt")));
+        Application::HelpCommand(HELP_CONTENTS, QString());
+        QVERIFY(Focus(HelpViewer()));
+        HelpViewer()->close();
+        break;
+    case OtherWindow::Console: {
+        WinExec(QStringLiteral("true"), SW_SHOWNORMAL);
+        TConsoleWindow* console = nullptr;
+        QTRY_VERIFY((console = TConsoleWindow::Reusable(QStringLiteral("true"))));
+        QVERIFY(Focus(console));
+        console->close();
+        break;
+    }
+    }
+
+    QVERIFY(Focus(frame_.get()));
+    QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    QCOMPARE(Settings.AssemblerCmd, QStringLiteral("Tasm"));
 }
 
 QTEST_MAIN(TestWorkbenchDialogs)

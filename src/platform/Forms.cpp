@@ -26,11 +26,24 @@ QList<QMenu*> MergeMenus(const TMainMenu& frame, const TMainMenu& child)
     return menus;
 }
 
+namespace {
+
+const char* const FormProperty = "programForm";
+
+} // namespace
+
+void DeclareForm(QWidget* form)
+{
+    form->setProperty(FormProperty, true);
+}
+
 QWidget* FormOf(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<QMdiSubWindow*>(w) || w->isWindow())
+        if (w->property(FormProperty).toBool())
             return w;
+        if (w->isWindow())
+            return nullptr;
     }
     return nullptr;
 }
@@ -57,7 +70,7 @@ bool TActivationWatcher::eventFilter(QObject* watched, QEvent* event)
 void TActivationWatcher::Enter(QWidget* target)
 {
     QWidget* form = FormOf(target);
-    if (!form || qobject_cast<QMenu*>(form))
+    if (!form)
         return;
     const bool activates = form == form_ && lastForm_ != form_;
     lastForm_ = form;

@@ -23,12 +23,17 @@ QList<QMenu*> MergeMenus(const TMainMenu& frame, const TMainMenu& child);
 // The close action of a form's close event.
 enum class TCloseAction { caNone, caHide, caFree };
 
-// The form a widget belongs to: its MDI child window, or else its top-level window.
+// Makes Form one of the program's forms: the workbench, an editor window, a dialog of its own.
+// Message boxes, file and font dialogs, the help viewer and console windows are none.
+void DeclareForm(QWidget* form);
+// The program's form a widget belongs to; null for a widget of any other window.
 QWidget* FormOf(QWidget* widget);
 
 // Raises the activation of Form: the focus entering one of Form's own controls while the form
-// that last held the focus was another form of the program, or none. It is detected from the
-// mouse press or focus-in that reaches the control, so it runs before the click it causes.
+// that last held the focus was another form of the program, or none. Other windows do not
+// count: after a message box or a file dialog closes, the form before it still held the focus
+// last. It is detected from the mouse press or focus-in that reaches the control, so it runs
+// before the click it causes.
 class TActivationWatcher : public QObject {
     Q_OBJECT
 

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTest>
 
 IsolatedEnvironment::IsolatedEnvironment()
     : oldConfigHome_(qgetenv("XDG_CONFIG_HOME")), oldCurrentDir_(QDir::currentPath())
@@ -38,6 +41,20 @@ void CatchErrorBox(QString* message)
         *message = box->text();
         box->accept();
     });
+}
+
+void TypeFileName(QFileDialog* dialog, const QString& name)
+{
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    dialog->activateWindow();
+    if (!QTest::qWaitFor([box]() { return box->hasFocus(); }))
+        qWarning("The name box of the file dialog never took the focus");
+    QTest::keyClicks(box, name);
+    // The list of completions the box may show takes Return for itself: it is closed first, as
+    // a person does with Escape. Nothing can open it again before the Return.
+    if (QWidget* completions = QApplication::activePopupWidget())
+        completions->hide();
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 bool WriteFile(const QString& path, const QByteArray& data)

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+class QFileDialog;
+
 // Points the settings file and the current folder at fresh temporary folders for one test,
 // and puts both back afterwards.
 class IsolatedEnvironment {
@@ -53,6 +55,12 @@ void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000)
 
 // Answers the next error box with OK and stores its text in *message.
 void CatchErrorBox(QString* message);
+
+// Types Name into a file dialog's name box as a person does, once the box has the focus, closes
+// the list of completions if one opened, and presses Return. The dialog selects the name it
+// shows as it opens, so the typing replaces it; typing also clears a file selected in the
+// list, which would otherwise win over a name set into the box from outside.
+void TypeFileName(QFileDialog* dialog, const QString& name);
 
 // What a program prints on its standard output.
 QByteArray RunProgram(const QString& program, const QStringList& arguments);
