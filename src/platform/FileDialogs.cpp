@@ -2,6 +2,7 @@
 
 #include "FormLook.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -48,6 +49,16 @@ private:
     bool awaitingInput_ = false;
 };
 
+// A name the user types wins over files chosen in the list before: while the name is typed, the
+// dialog may pick out a folder whose name begins the same, and would then open that folder.
+void LetTypedNameWin(QFileDialog* dialog, QLineEdit* box)
+{
+    for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+        if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+            QObject::connect(box, &QLineEdit::textEdited, view, [view]() { view->clearSelection(); });
+    }
+}
+
 } // namespace
 
 QFileDialog* NewFileDialog(QWidget* parent, const QString& caption, QFileDialog::AcceptMode mode)
@@ -57,7 +68,9 @@ QFileDialog* NewFileDialog(QWidget* parent, const QString& caption, QFileDialog:
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(mode);
     dialog->setNameFilter(SourceFileFilter());
-    if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         new TNameBoxSelector(dialog, box);
+        LetTypedNameWin(dialog, box);
+    }
     return dialog;
 }
