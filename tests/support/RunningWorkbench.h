@@ -13,7 +13,7 @@ public:
     bool Start(const QString& configFolder, const QString& workFolder, const QStringList& environment = {});
     // The six lights, top to bottom, as R (red) or G (lime).
     QString Lights();
-    // Clicks the button of the panel whose top is Top (the specification's pixels).
+    // Clicks the button of the panel whose top is Top (the designed pixels).
     void ClickButton(int top);
     // Opens the file through the Open button's dialog.
     void OpenFile(const QString& path);
