@@ -14,11 +14,13 @@
 
 namespace {
 
+// The shown console of a command line, found by the command line as its title also tells how
+// the run ended.
 TConsoleWindow* Console(const QString& commandLine)
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* console = qobject_cast<TConsoleWindow*>(window);
-        if (console && console->isVisible() && console->windowTitle() == commandLine)
+        if (console && console->isVisible() && console->CommandLine() == commandLine)
             return console;
     }
     return nullptr;
@@ -318,7 +320,7 @@ void TestDosBox::unfitNameIsRefused()
     WinExec(commandLine, SW_SHOWMINIMIZED);
     TConsoleWindow* console = Console(commandLine);
     QVERIFY(console);
-    QVERIFY(console->Output->toPlainText().startsWith(path + " is not a name DOS can hold"));
+    QTRY_VERIFY(console->Output->toPlainText().startsWith(path + " is not a name DOS can hold"));
     QVERIFY(!console->IsRunning());
     QVERIFY(!console->isMinimized());
     QCOMPARE(QDir(env_->WorkDir()).entryList(QDir::Files), QStringList({"hello.asm", source}));

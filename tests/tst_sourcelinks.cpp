@@ -46,6 +46,14 @@ void DoubleClickLine(QPlainTextEdit* text, const QTextBlock& block)
     QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(cursor).center());
 }
 
+// Whether the run has ended and all its output is shown: the title tells the ending at once,
+// the output comes in batches.
+bool ShowsEnd(TConsoleWindow* console, int status)
+{
+    return console->windowTitle().endsWith(QStringLiteral("[exit %1]").arg(status))
+        && console->Output->toPlainText().endsWith(QStringLiteral("[exited with status %1]\n").arg(status));
+}
+
 // Whether the whole line shows underlined in the link colour.
 bool ShowsAsLink(QPlainTextEdit* text, const QTextBlock& block)
 {
@@ -146,13 +154,15 @@ void TestSourceLinks::errorLinesShowAsLinksAndKeysMoveBetweenThem()
     WinExec(tool, SW_SHOWNORMAL);
     TConsoleWindow* console = ConsoleOf(tool);
     QVERIFY(console);
-    QTRY_VERIFY(console->windowTitle().endsWith("[exit 0]"));
+    QTRY_VERIFY(ShowsEnd(console, 0));
     QPlainTextEdit* output = console->Output;
-    QVERIFY(ShowsAsLink(output, LineOf(output, "first.asm")));
-    QVERIFY(ShowsAsLink(output, LineOf(output, "**Error**")));
-    QVERIFY(!ShowsAsLink(output, LineOf(output, "Assembling")));
-    QVERIFY(!ShowsAsLink(output, LineOf(output, "see")));
-    QVERIFY(!ShowsAsLink(output, LineOf(output, "done")));
+    const QList<std::pair<QString, bool>> looks{
+        {"first.asm", true}, {"**Error**", true}, {"Assembling", false}, {"see", false}, {"done", false}};
+    for (const auto& [start, link] : looks) {
+        const QTextBlock line = LineOf(output, start);
+        QVERIFY2(line.isValid(), qPrintable(start));
+        QVERIFY2(ShowsAsLink(output, line) == link, qPrintable(start));
+    }
 
     // Relative names are taken from the folder the tool ran in, whatever the current folder is now.
     QVERIFY(QDir::setCurrent(env_->WorkDir()));
@@ -232,7 +242,7 @@ void TestSourceLinks::failedAssemblyLeadsToTheSourceLine()
     const QString commandLine = frame_->Label3->text();
     TConsoleWindow* console = ConsoleOf(commandLine);
     QVERIFY(console);
-    QTRY_VERIFY(console->windowTitle().endsWith("[exit 1]"));
+    QTRY_VERIFY(ShowsEnd(console, 1));
     QVERIFY(!console->isMinimized());
 
     const int editors = frame_->MDIChildCount();
@@ -260,7 +270,7 @@ void TestSourceLinks::missingSourceIsReported()
     WinExec(tool, SW_SHOWMINIMIZED);
     TConsoleWindow* console = ConsoleOf(tool);
     QVERIFY(console);
-    QTRY_VERIFY(console->windowTitle().endsWith("[exit 1]"));
+    QTRY_VERIFY(ShowsEnd(console, 1));
     QString message;
     CatchErrorBox(&message);
     DoubleClickLine(console->Output, LineOf(console->Output, "gone.asm"));
