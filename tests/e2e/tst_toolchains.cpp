@@ -102,7 +102,7 @@ void TestToolchains::linuxToolsThroughAdapters()
     QTRY_COMPARE_WITH_TIMEOUT(norvel.Lights(), QStringLiteral("GGGRGR"), 30000);
 
     norvel.ClickButton(TRunningWorkbench::Run);
-    const QString run = norvel.WaitForConsole(QStringLiteral("hello\\.exe$"));
+    const QString run = norvel.WaitForConsole(QStringLiteral("hello\\.exe \\[exit 0\\]$"));
     QVERIFY(!run.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(norvel.ConsoleText(run).contains(QStringLiteral("Hello, world!\n[exited with status 0]")),
                              10000);
