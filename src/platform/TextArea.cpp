@@ -127,7 +127,7 @@ const TTextArea::TKeyCommand* TTextArea::TKeyCommand::Of(const QKeyEvent* event)
         {QKeySequence::DeleteEndOfWord, {}, &TTextArea::DeleteWordAfter},
         {QKeySequence::DeleteStartOfWord, {}, &TTextArea::DeleteWordBefore},
         {QKeySequence::Delete, {}, &TTextArea::DeleteNext},
-        {QKeySequence::Backspace, {Qt::SHIFT | Qt::Key_Backspace}, &TTextArea::DeletePrevious},
+        {QKeySequence::Backspace, {Qt::Key_Backspace, Qt::SHIFT | Qt::Key_Backspace}, &TTextArea::DeletePrevious},
         {QKeySequence::InsertParagraphSeparator, {}, &TTextArea::InsertLineBreak},
         {QKeySequence::InsertLineSeparator, {}, &TTextArea::InsertLineBreak},
     };
@@ -272,7 +272,7 @@ void TTextArea::DeletePrevious()
 {
     const bool pair = position_ >= 2 && buffer_.At(position_ - 1).isLowSurrogate()
         && buffer_.At(position_ - 2).isHighSurrogate();
-    DeleteBefore(position_ - (pair ? 2 : 1));
+    DeleteBefore(std::max<qsizetype>(0, position_ - (pair ? 2 : 1)));
 }
 
 void TTextArea::DeleteNext()
