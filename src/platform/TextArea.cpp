@@ -828,7 +828,9 @@ void TTextArea::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
-    const QRect clip = event->rect();
+    // The row above the top one stays out of the margin.
+    const QRect clip = event->rect() & viewport()->rect().adjusted(0, Margin, 0, 0);
+    painter.setClipRect(clip);
     const int height = layouts_.RowHeight();
     const qreal widest = layouts_.WidestSeen();
     TRow row = top_;
