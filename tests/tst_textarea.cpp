@@ -1,5 +1,6 @@
 #include "TextArea.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -96,6 +97,7 @@ private slots:
     void customContextMenu();
     void displayedLines_data();
     void displayedLines();
+    void accessibleText();
 
 private:
     // The point at the caret's middle had the caret stood at Position.
@@ -700,6 +702,37 @@ void TestTextArea::displayedLines()
         area->setPlainText(text);
         QCOMPARE(area->displayedLines(), lines);
     }
+}
+
+void TestTextArea::accessibleText()
+{
+    area->setPlainText(QStringLiteral("mov ax, 1\nint 21h\n"));
+    Play(area.get(), "<Down><Shift+End>");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().multiLine);
+    QVERIFY(accessible->state().editable);
+    QVERIFY(accessible->state().focusable);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 18);
+    QCOMPARE(text->text(4, 6), QStringLiteral("ax"));
+    QCOMPARE(text->cursorPosition(), 17);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(10, 17));
+    QCOMPARE(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("ax"));
+    QCOMPARE(text->textAtOffset(12, QAccessible::LineBoundary, &start, &end), QStringLiteral("int 21h"));
+    QCOMPARE(text->textAfterOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("int 21h"));
+    QCOMPARE(text->offsetAtPoint(area->viewport()->mapToGlobal(PointOf(5))), 5);
+
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(0, 3, QStringLiteral("add"));
+    QCOMPARE(area->toPlainText(), QStringLiteral("add ax, 1\nint 21h\n"));
 }
 
 QTEST_MAIN(TestTextArea)

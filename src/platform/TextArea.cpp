@@ -193,17 +193,18 @@ void TTextArea::Edit(qsizetype position, qsizetype length, QStringView text, boo
     TTextAreaAccessible::Removing(this, position, length);
     buffer_.Replace(position, length, text, typing);
     TTextAreaAccessible::Inserted(this, position, text.size());
-    PlaceCaret(position + text.size(), position + text.size());
     ShowChange(firstLine, linesBefore, position + text.size());
 }
 
-// Shows the text after a change that started on FirstLine and ends at ChangeEnd.
+// Shows the text after a change that started on FirstLine and ends at ChangeEnd, where the
+// caret goes.
 void TTextArea::ShowChange(qsizetype firstLine, qsizetype linesBefore, qsizetype changeEnd)
 {
     if (buffer_.LineCount() == linesBefore)
         layouts_.ForgetLines(firstLine, buffer_.LineOf(changeEnd));
     else
         layouts_.ForgetFrom(firstLine);
+    PlaceCaret(changeEnd, changeEnd);
     goalX_ = -1;
     UpdateScrollBars();
     ensureCaretVisible();
@@ -222,7 +223,6 @@ void TTextArea::UndoOrRedo(bool undo)
     const TTextBuffer::TChange change = undo ? buffer_.Undo() : buffer_.Redo();
     const qsizetype end = change.Position + change.Length;
     TTextAreaAccessible::TextReplaced(this);
-    PlaceCaret(end, end);
     ShowChange(buffer_.LineOf(change.Position), linesBefore, end);
 }
 
