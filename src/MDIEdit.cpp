@@ -15,6 +15,7 @@
 #include "SettingKeys.h"
 #include "SettingsStore.h"
 #include "TextArea.h"
+#include "TextBuffer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -231,10 +232,11 @@ QColor TEditForm::TextColor() const
 
 void TEditForm::Open(const QString& FileName)
 {
-    const TDecodedText decoded = TextFile::Load(FileName);
+    TTextBuffer text;
+    const std::optional<TTextEncoding> encoding = TextFile::Load(FileName, text);
     this->FileName = FileName;
-    encoding_ = decoded.Encoding;
-    Memo1->setPlainText(decoded.Text);
+    encoding_ = *encoding;
+    Memo1->setPlainText(text.ToString());
     Memo1->moveCursor(QTextCursor::Start);
     setWindowTitle(FileNames::ExtractFileName(FileName));
     Memo1->document()->setModified(false);
