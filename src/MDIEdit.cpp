@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "FontDialog.h"
 #include "HelpEngine.h"
+#include "LoadProgress.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
 #include "PrinterSetupDialog.h"
@@ -233,7 +234,9 @@ QColor TEditForm::TextColor() const
 void TEditForm::Open(const QString& FileName)
 {
     TTextBuffer text;
-    const std::optional<TTextEncoding> encoding = TextFile::Load(FileName, text);
+    const std::optional<TTextEncoding> encoding = LoadShowingProgress(FileName, text, parentWidget());
+    if (!encoding)
+        throw ECancelled();
     this->FileName = FileName;
     encoding_ = *encoding;
     Memo1->setPlainText(text.ToString());
