@@ -6,6 +6,7 @@
 
 #include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "TextArea.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,18 +76,39 @@ struct Typing {
     double Worst = 0;
 };
 
+qsizetype TextLength(const QPlainTextEdit* memo)
+{
+    return memo->document()->characterCount();
+}
+
+qsizetype TextLength(const TTextArea* memo)
+{
+    return memo->buffer().Length();
+}
+
+void PutCaret(QPlainTextEdit* memo, qsizetype position)
+{
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(int(position));
+    memo->setTextCursor(caret);
+}
+
+void PutCaret(TTextArea* memo, qsizetype position)
+{
+    memo->setCaret(position);
+}
+
 // Types 50 characters into the middle of the text of the focused window.
-Typing TypeInTheMiddle(QWidget* window, QPlainTextEdit* memo)
+template <typename Memo>
+Typing TypeInTheMiddle(QWidget* window, Memo* memo)
 {
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         qFatal("the window did not become active");
     memo->setFocus();
-    QTextCursor middle = memo->textCursor();
-    middle.setPosition(memo->document()->characterCount() / 2);
-    memo->setTextCursor(middle);
+    PutCaret(memo, TextLength(memo) / 2);
     WaitForPaint();
-    const int before = memo->document()->characterCount();
+    const qsizetype before = TextLength(memo);
     QList<double> times;
     QElapsedTimer timer;
     for (int i = 0; i < 50; ++i) {
@@ -95,7 +117,7 @@ Typing TypeInTheMiddle(QWidget* window, QPlainTextEdit* memo)
         WaitForPaint();
         times << Milliseconds(timer);
     }
-    if (memo->document()->characterCount() != before + 50)
+    if (TextLength(memo) != before + 50)
         qFatal("the typed characters did not arrive");
     Typing typing;
     typing.First = times.first();
@@ -168,7 +190,7 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     editor->Save();
     const double save = Milliseconds(timer);
     const long peak = PeakKiB();
-    editor->Memo1->document()->setModified(false);
+    editor->Memo1->setModified(false);
     editor->close();
     WaitForPaint();
     FrameForm = nullptr;

@@ -5,6 +5,7 @@
 // Run: QT_QPA_PLATFORM=offscreen ./bench_save [megabytes]
 
 #include "MDIEdit.h"
+#include "TextArea.h"
 #include "TextFile.h"
 
 #include "FileSystem.h"
@@ -102,7 +103,7 @@ int main(int argc, char* argv[])
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != source)
         qFatal("the saved file differs from the source");
     QString text;
-    const Cost take = Median([&]() { text = editor.Memo1->document()->toRawText(); });
+    const Cost take = Median([&]() { text = editor.Memo1->toPlainText(); });
     const Cost write = Median([&]() {
         FileSystem::TReplacement file(name);
         TextFile::WriteEncoded(file, text, TTextEncoding::Utf8, name);

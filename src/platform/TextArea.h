@@ -1,9 +1,13 @@
 #pragma once
 
 #include "TextBuffer.h"
+#include "TextLineLayouts.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QStringList>
+
+class QMimeData;
 
 // The editor's text area: plain text held in a TTextBuffer, of which only the lines in view
 // (and those being printed) are ever laid out, so that a file of any size opens, scrolls and
@@ -119,12 +123,101 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class TTextAreaAccessible;
+
+    // A row as shown: without wrapping a whole line, with wrapping one row of a segment.
+    struct TRow {
+        qsizetype Line = 0;
+        qsizetype Segment = 0;
+        int Row = 0;
+        auto operator<=>(const TRow&) const = default;
+    };
+    // Where a position is shown: its row and its x in the text, before horizontal scrolling.
+    struct TSpot {
+        TRow Row;
+        qreal X = 0;
+    };
+    struct TKeyCommand;
+
+    // Every change of the text goes through Edit; typed text joins the typing step before it.
+    void Edit(qsizetype position, qsizetype length, QStringView text, bool typing = false);
+    void ShowChange(qsizetype firstLine, qsizetype linesBefore, qsizetype changeEnd);
+    void UndoOrRedo(bool undo);
+    void TypeText(const QString& text);
+    void DeleteNext();
+    void DeletePrevious();
+    void DeleteWordAfter();
+    void DeleteWordBefore();
+    void InsertLineBreak();
+    void DeleteBefore(qsizetype start);
+    void DeleteAfter(qsizetype end);
+    void InsertFromMimeData(const QMimeData* data);
+    void OfferSelection();
+    void StartDrag();
+
+    // Caret and selection, without ending the typing step.
+    void PlaceCaret(qsizetype anchor, qsizetype position);
+    void RestartBlinking();
+    void NotifyUndoRedo();
+    qsizetype SelectionStart() const { return std::min(anchor_, position_); }
+    qsizetype SelectionEnd() const { return std::max(anchor_, position_); }
+    qsizetype MoveTarget(TMove move, qsizetype from, bool keepAnchor);
+    qsizetype RowTarget(qsizetype from, int rows);
+
+    // Rows and places.
+    void ShowPosition(qsizetype position, int composedOffset = 0);
+    void Relayout();
+    void UpdateScrollBars();
+    void SetTop(TRow top);
+    TRow LastPageTop();
+    int VisibleRows() const;
+    qreal WrapWidth() const;
+    qreal ContentWidth() const;
+    bool NextRow(TRow& row);
+    bool PreviousRow(TRow& row);
+    int MoveRows(TRow& row, int rows);
+    TRow LastRow();
+    TSpot Locate(qsizetype position, int composedOffset = 0);
+    qreal LineOrigin(qsizetype line);
+    qreal SegmentOrigin(qsizetype line, qsizetype segment);
+    int RowY(TRow row);
+    qsizetype PositionInRow(TRow row, qreal x);
+    qsizetype PositionAt(QPoint point);
+    qsizetype RowStart(TRow row);
+    qsizetype RowEnd(TRow row);
+
+    // Painting.
+    void PaintSegment(QPainter& painter, qsizetype line, qsizetype segment, QPointF origin, const QRect& clip);
+    void PaintLine(QPainter& painter, qsizetype line, int y, const QRect& clip);
+    QList<QTextLayout::FormatRange> SelectionFormats(qsizetype line, qsizetype segment) const;
+
     TTextBuffer buffer_;
     qsizetype position_ = 0;
     qsizetype anchor_ = 0;
     bool modified_ = false;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool wrap_ = false;
+
+    TLineLayouts layouts_{buffer_};
+    TRow top_;
+    // The x that Up and Down keep to across shorter lines, or less than 0.
+    qreal goalX_ = -1;
+    bool caretShown_ = true;
+    QBasicTimer blinkTimer_;
+    QBasicTimer autoScrollTimer_;
+    QString composed_;
+    int composedCaret_ = 0;
+    bool settingScrollBars_ = false;
+    bool undoAvailable_ = false;
+    bool redoAvailable_ = false;
+    bool selectingByMouse_ = false;
+    bool mayDragSelection_ = false;
+    QPoint pressPoint_;
+    QPoint mousePoint_;
+    qsizetype dropPosition_ = -1;
 };
