@@ -44,7 +44,7 @@ namespace TextFile {
 
 // Told the bytes read so far of the whole after each part; returns false to stop the load.
 using TProgress = std::function<bool(qint64 done, qint64 total)>;
-constexpr qsizetype DefaultPartSize = qsizetype(4) << 20;
+constexpr qsizetype DefaultPartSize = qsizetype(1) << 20;
 
 // Each CR LF, lone CR and lone LF becomes one line break. Raises ENotTextError, and
 // EUnheldCharacterError for a paragraph or frame separator (U+2029, U+FDD0, U+FDD1).
