@@ -28,14 +28,15 @@ pref_main_suppress_status_messages=true
 CONF
 
 first=$(printf '\u2588%.0s' $(seq 30))
-# Assembler lines with CR LF behind a first line of block characters, Size bytes in all.
+# Assembler lines with CR LF behind a first line of block characters, Size bytes in all (the
+# endless writers end on a broken pipe once head has its bytes).
 lines() {
   { printf '%s\r\n' "$first"
-    yes $'start:  mov     ax, word ptr [bx+si+1234h]      ; load the next word\r'; } | head -c "$1"
+    yes $'start:  mov     ax, word ptr [bx+si+1234h]      ; load the next word\r'; } | head -c "$1" || true
 }
 # One line of Size bytes starting with the block characters.
 one_line() {
-  { printf '%s' "$first"; yes 'mov ax, bx ; ' | tr -d '\n'; } | head -c "$1"
+  { printf '%s' "$first"; yes 'mov ax, bx ; ' | tr -d '\n'; } | head -c "$1" || true
 }
 lines $((1 << 20)) > 1MB.asm
 lines $((10 << 20)) > 10MB.asm
