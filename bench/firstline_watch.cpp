@@ -1,7 +1,7 @@
 // Starts a program and times it until one of its windows shows a run of solid ink from MIN_RUN
 // to four times MIN_RUN pixels wide (a file's first line written in block characters), with
-// paper on both sides, then reports the
-// milliseconds and the program's peak resident memory, and ends it.
+// light paper on both sides, then reports the milliseconds and the program's peak resident
+// memory, and ends it.
 // Run under an X server: firstline_watch TIMEOUT_S MIN_RUN PROGRAM [ARGUMENTS...]
 // Prints "<ms> <peak KiB>", or "timeout <peak KiB>".
 
@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -72,6 +73,11 @@ bool IsInk(unsigned long pixel)
     return ((pixel >> 16) & 0xFF) < 64 && ((pixel >> 8) & 0xFF) < 64 && (pixel & 0xFF) < 64;
 }
 
+bool IsPaper(unsigned long pixel)
+{
+    return ((pixel >> 16) & 0xFF) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
+}
+
 bool ShowsInkRun(Display* display, Window window, int minRun)
 {
     XWindowAttributes attributes;
@@ -80,17 +86,23 @@ bool ShowsInkRun(Display* display, Window window, int minRun)
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image)
         return false;
-    // A run bounded by paper on both sides: a window not yet painted is ink from edge to edge.
+    // A run with light paper close by on both sides (a glyph's edge may be grey): a window not
+    // yet painted is a black rectangle, which may stand on a grey background.
+    const auto paperNear = [image](int from, int to, int y) {
+        for (int x = std::max(from, 0); x < std::min(to, image->width); ++x) {
+            if (IsPaper(XGetPixel(image, x, y)))
+                return true;
+        }
+        return false;
+    };
     bool found = false;
     for (int y = 0; y < image->height && !found; ++y) {
-        int run = -1; // no paper seen yet on this row
-        for (int x = 0; x < image->width && !found; ++x) {
-            if (IsInk(XGetPixel(image, x, y))) {
-                run += run >= 0 ? 1 : 0;
-            } else {
-                found = run >= minRun && run <= 4 * minRun;
-                run = 0;
-            }
+        for (int x = 0, start = 0; x <= image->width && !found; ++x) {
+            if (x < image->width && IsInk(XGetPixel(image, x, y)))
+                continue;
+            const int run = x - start;
+            found = run >= minRun && run <= 4 * minRun && paperNear(start - 3, start, y) && paperNear(x, x + 3, y);
+            start = x + 1;
         }
     }
     XDestroyImage(image);

@@ -27,7 +27,7 @@ pref_main_confirm_exit=false
 pref_main_suppress_status_messages=true
 CONF
 
-first=$(printf '\u2588%.0s' $(seq 30))
+first=$(printf '\u2588%.0s' $(seq 16))
 # Assembler lines with CR LF behind a first line of block characters, Size bytes in all (the
 # endless writers end on a broken pipe once head has its bytes).
 lines() {
@@ -45,8 +45,8 @@ lines $((100 << 20)) > 100MB.asm
 one_line $((20 << 20)) > 20MB-one-line.asm
 
 median() { printf '%s\n' "$@" | sort -n | sed -n 2p; }
-run_norvel() { XDG_CONFIG_HOME="$config" "$watch" 60 150 "$build/norvel" "$1" 2>/dev/null; }
-run_geany() { "$watch" 60 150 geany -c "$geanycfg" -i "$1" 2>/dev/null; }
+run_norvel() { XDG_CONFIG_HOME="$config" "$watch" 60 100 "$build/norvel" "$1" 2>/dev/null; }
+run_geany() { "$watch" 60 100 geany -c "$geanycfg" -i "$1" 2>/dev/null; }
 
 printf '%-18s %10s %10s %7s | %10s %10s %7s | %8s\n' file "Norvel ms" "Geany ms" ratio "Norvel MB" "Geany MB" ratio "Norvel B/B"
 # Memory of each program on an empty file: the base that a file's bytes are counted beyond.
