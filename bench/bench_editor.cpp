@@ -1,8 +1,9 @@
-// Times an editor window on large sources (1, 10 and 50 MB) beside references taken in the same
+// Times an editor window on large sources (1, 10, 50 and 100 MB) beside references taken in the same
 // run: opening against a bare read of the file, saving against a bare write of the same bytes
 // flushed to disk, and typing (keys sent to the focused widget through the window's shortcut
 // handling, as a keyboard sends them) against a bare text window holding the same text. Records
-// the peak memory of each. Run: QT_QPA_PLATFORM=offscreen bench_editor [largest size in MB, default 50]
+// the peak memory of each, and the memory an opened file takes per byte of file.
+// Run: QT_QPA_PLATFORM=offscreen bench_editor [largest size in MB, default 50]
 
 #include "MDIEdit.h"
 #include "MDIFrame.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +59,17 @@ long PeakKiB()
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    }
+    return -1;
+}
+
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').constFirst().toLong();
     }
     return -1;
@@ -178,6 +191,11 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     frame.show();
     auto* editor = new TEditForm(&frame);
     editor->resize(800, 600);
+    WaitForPaint();
+    // What the bare program freed goes back to the system, so that the file's memory shows.
+    malloc_trim(0);
+    ResetPeak();
+    const long base = ResidentKiB();
     timer.start();
     editor->Open(name);
     const double open = Milliseconds(timer);
@@ -185,6 +203,7 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     editor->show();
     WaitForPaint();
     const double show = Milliseconds(timer);
+    const double bytesPerByte = double(PeakKiB() - base) * 1024 / double(size);
     const Typing typing = TypeInTheMiddle(&frame, editor->Memo1);
     timer.start();
     editor->Save();
@@ -205,6 +224,7 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
                 bareTyping.Worst);
     std::printf("%-6s peak memory %7ld MB | bare %7ld MB | ratio %5.2f\n", qPrintable(label), peak / 1024,
                 barePeak / 1024, double(peak) / double(barePeak));
+    std::printf("%-6s memory taken by Open and show: %5.2f bytes per byte of file\n", qPrintable(label), bytesPerByte);
     std::fflush(stdout);
 }
 
@@ -218,7 +238,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    for (const qsizetype megabytes : {1, 10, 50}) {
+    for (const qsizetype megabytes : {1, 10, 50, 100}) {
         if (megabytes <= largest)
             Measure(folder, megabytes << 20);
     }

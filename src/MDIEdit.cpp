@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "FontDialog.h"
 #include "HelpEngine.h"
+#include "LoadProgress.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
 #include "PrinterSetupDialog.h"
@@ -227,10 +228,12 @@ QColor TEditForm::TextColor() const
 
 void TEditForm::Open(const QString& FileName)
 {
-    const TDecodedText decoded = TextFile::Load(FileName);
+    const std::optional<TTextEncoding> encoding = LoadShowingProgress(FileName, Memo1->buffer(), parentWidget());
+    if (!encoding)
+        throw ECancelled();
     this->FileName = FileName;
-    encoding_ = decoded.Encoding;
-    Memo1->setPlainText(decoded.Text);
+    encoding_ = *encoding;
+    Memo1->textReplaced();
     setWindowTitle(FileNames::ExtractFileName(FileName));
 }
 
