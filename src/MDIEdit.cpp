@@ -261,7 +261,7 @@ void TEditForm::Save()
     // The text goes to disk whole, beside the file, before anything there changes: a save that
     // cannot be written leaves the file and its backup as they were.
     FileSystem::TReplacement file(FileName);
-    TextFile::WriteEncoded(file, Memo1->toPlainText(), encoding_, FileName);
+    TextFile::WriteEncoded(file, Memo1->buffer(), encoding_, FileName);
     file.Finish();
     MakeBackup(FileName);
     file.PutInPlace();

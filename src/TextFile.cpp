@@ -236,14 +236,6 @@ std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, 
     return ReadText(file, fileName, buffer, progress, partSize);
 }
 
-void WriteEncoded(FileSystem::TReplacement& file, const QString& text, TTextEncoding encoding,
-                  const QString& fileName)
-{
-    TEncoder encoder(encoding, fileName, [&file](const char* data, qsizetype size) { file.Write(data, size); });
-    encoder.Feed(text);
-    encoder.Finish();
-}
-
 void WriteEncoded(FileSystem::TReplacement& file, const TTextBuffer& text, TTextEncoding encoding,
                   const QString& fileName)
 {

@@ -58,10 +58,8 @@ QByteArray Encode(const QString& text, TTextEncoding encoding, const QString& fi
 // ENotTextError or EUnheldCharacterError. Unless the file was loaded, Buffer is left as it was.
 std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, const TProgress& progress = {},
                                   qsizetype partSize = DefaultPartSize);
-// Encodes Text into the replacement as it goes, in one pass over the text. Raises
+// Encodes Text into the replacement as it goes, block by block, in one pass. Raises
 // EEncodingError or EFCreateError; the replacement is then left unfinished.
-void WriteEncoded(FileSystem::TReplacement& file, const QString& text, TTextEncoding encoding,
-                  const QString& fileName);
 void WriteEncoded(FileSystem::TReplacement& file, const TTextBuffer& text, TTextEncoding encoding,
                   const QString& fileName);
 
