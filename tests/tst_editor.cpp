@@ -1220,8 +1220,12 @@ void TestEditor::interruptedSaveLeavesAWholeCopy()
     QVERIFY(helper.waitForStarted());
     QByteArray reports;
     QTRY_VERIFY_WITH_TIMEOUT((reports += helper.readAllStandardOutput()).count("saved") >= savesBefore, 120000);
+    // The copy beside the file lives only while a save runs: once seen grown far enough, that is
+    // the moment to kill, whatever the file system holds when the check is made again.
+    bool grown = false;
+    const auto hasGrown = [&]() { return grown = grown || asideSize() >= original.size() * percentWritten / 100; };
     if (percentWritten >= 0)
-        QTRY_VERIFY_WITH_TIMEOUT(asideSize() >= original.size() * percentWritten / 100, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasGrown(), 120000);
     helper.kill();
     QVERIFY(helper.waitForFinished());
 
