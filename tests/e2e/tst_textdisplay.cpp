@@ -76,7 +76,6 @@ private:
     QString WriteFile(const QString& name, const QByteArray& content);
     void StartEditing(const QString& path);
     void ChooseMenuItem(const QString& menuKey, const QString& itemKey);
-    bool MenuShows();
     QList<TBlockRow> BlockRowsOnPaper(QRect* paper = nullptr);
 
     QTemporaryDir config_;
@@ -129,24 +128,13 @@ void TestTextDisplay::StartEditing(const QString& path)
                              Patience);
 }
 
-// A menu of the workbench is open: a window of the program, without a name of its own, shows
-// beside the main one.
-bool TestTextDisplay::MenuShows()
-{
-    QStringList windows = XDriver::Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--class"), QStringLiteral("^norvel$")})
-                              .split(u'\n', Qt::SkipEmptyParts);
-    windows.removeAll(window_);
-    return !windows.isEmpty();
-}
-
 // Opens a menu of the menu bar from the keyboard and, once it shows, chooses an item by its key.
 void TestTextDisplay::ChooseMenuItem(const QString& menuKey, const QString& itemKey)
 {
     XDriver::Keys(window_, {menuKey});
-    QTRY_VERIFY_WITH_TIMEOUT(MenuShows(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(XDriver::MenuShows(window_), Patience);
     XDriver::Run({QStringLiteral("key"), itemKey});
-    QTRY_VERIFY_WITH_TIMEOUT(!MenuShows(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!XDriver::MenuShows(window_), Patience);
 }
 
 QList<TBlockRow> TestTextDisplay::BlockRowsOnPaper(QRect* paper)
