@@ -1,11 +1,13 @@
-// Times an editor window on large sources (1, 10 and 50 MB) beside references taken in the same
+// Times an editor window on large sources (1, 10, 50 and 100 MB) beside references taken in the same
 // run: opening against a bare read of the file, saving against a bare write of the same bytes
 // flushed to disk, and typing (keys sent to the focused widget through the window's shortcut
 // handling, as a keyboard sends them) against a bare text window holding the same text. Records
-// the peak memory of each. Run: QT_QPA_PLATFORM=offscreen bench_editor [largest size in MB, default 50]
+// the peak memory of each, and the memory an opened file takes per byte of file.
+// Run: QT_QPA_PLATFORM=offscreen bench_editor [largest size in MB, default 50]
 
 #include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "TextArea.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +64,17 @@ long PeakKiB()
     return -1;
 }
 
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    }
+    return -1;
+}
+
 // Starts a new peak from the memory held now.
 void ResetPeak()
 {
@@ -75,18 +89,39 @@ struct Typing {
     double Worst = 0;
 };
 
+qsizetype TextLength(const QPlainTextEdit* memo)
+{
+    return memo->document()->characterCount();
+}
+
+qsizetype TextLength(const TTextArea* memo)
+{
+    return memo->buffer().Length();
+}
+
+void PutCaret(QPlainTextEdit* memo, qsizetype position)
+{
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(int(position));
+    memo->setTextCursor(caret);
+}
+
+void PutCaret(TTextArea* memo, qsizetype position)
+{
+    memo->setCaret(position);
+}
+
 // Types 50 characters into the middle of the text of the focused window.
-Typing TypeInTheMiddle(QWidget* window, QPlainTextEdit* memo)
+template <typename Memo>
+Typing TypeInTheMiddle(QWidget* window, Memo* memo)
 {
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         qFatal("the window did not become active");
     memo->setFocus();
-    QTextCursor middle = memo->textCursor();
-    middle.setPosition(memo->document()->characterCount() / 2);
-    memo->setTextCursor(middle);
+    PutCaret(memo, TextLength(memo) / 2);
     WaitForPaint();
-    const int before = memo->document()->characterCount();
+    const qsizetype before = TextLength(memo);
     QList<double> times;
     QElapsedTimer timer;
     for (int i = 0; i < 50; ++i) {
@@ -95,7 +130,7 @@ Typing TypeInTheMiddle(QWidget* window, QPlainTextEdit* memo)
         WaitForPaint();
         times << Milliseconds(timer);
     }
-    if (memo->document()->characterCount() != before + 50)
+    if (TextLength(memo) != before + 50)
         qFatal("the typed characters did not arrive");
     Typing typing;
     typing.First = times.first();
@@ -156,6 +191,11 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     frame.show();
     auto* editor = new TEditForm(&frame);
     editor->resize(800, 600);
+    WaitForPaint();
+    // What the bare program freed goes back to the system, so that the file's memory shows.
+    malloc_trim(0);
+    ResetPeak();
+    const long base = ResidentKiB();
     timer.start();
     editor->Open(name);
     const double open = Milliseconds(timer);
@@ -163,12 +203,13 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     editor->show();
     WaitForPaint();
     const double show = Milliseconds(timer);
+    const double bytesPerByte = double(PeakKiB() - base) * 1024 / double(size);
     const Typing typing = TypeInTheMiddle(&frame, editor->Memo1);
     timer.start();
     editor->Save();
     const double save = Milliseconds(timer);
     const long peak = PeakKiB();
-    editor->Memo1->document()->setModified(false);
+    editor->Memo1->setModified(false);
     editor->close();
     WaitForPaint();
     FrameForm = nullptr;
@@ -183,6 +224,7 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
                 bareTyping.Worst);
     std::printf("%-6s peak memory %7ld MB | bare %7ld MB | ratio %5.2f\n", qPrintable(label), peak / 1024,
                 barePeak / 1024, double(peak) / double(barePeak));
+    std::printf("%-6s memory taken by Open and show: %5.2f bytes per byte of file\n", qPrintable(label), bytesPerByte);
     std::fflush(stdout);
 }
 
@@ -196,7 +238,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    for (const qsizetype megabytes : {1, 10, 50}) {
+    for (const qsizetype megabytes : {1, 10, 50, 100}) {
         if (megabytes <= largest)
             Measure(folder, megabytes << 20);
     }

@@ -1,10 +1,11 @@
-// Times the editor's Save of a 50 MB source (text taken from the text area, line ends converted
-// while writing, written beside the file, flushed, backup and rename) next to a bare write of
+// Times the editor's Save of a 50 MB source (line ends converted while the text area's blocks are
+// written, written beside the file, flushed, backup and rename) next to a bare write of
 // the same bytes in the same run, with and without the flush to disk; wall clock and processor
 // time, which a loaded machine disturbs less.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_save [megabytes]
 
 #include "MDIEdit.h"
+#include "TextArea.h"
 #include "TextFile.h"
 
 #include "FileSystem.h"
@@ -101,11 +102,9 @@ int main(int argc, char* argv[])
     QFile saved(name);
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != source)
         qFatal("the saved file differs from the source");
-    QString text;
-    const Cost take = Median([&]() { text = editor.Memo1->document()->toRawText(); });
     const Cost write = Median([&]() {
         FileSystem::TReplacement file(name);
-        TextFile::WriteEncoded(file, text, TTextEncoding::Utf8, name);
+        TextFile::WriteEncoded(file, editor.Memo1->buffer(), TTextEncoding::Utf8, name);
         file.Finish();
         file.PutInPlace();
     });
@@ -118,7 +117,6 @@ int main(int argc, char* argv[])
     PrintRow("bare write + fsync (reference)", flushed, flushed);
     PrintRow("bare write", bare, flushed);
     PrintRow("Save (editor, backup included)", save, flushed);
-    PrintRow("  of it: text taken from the text area", take, flushed);
     PrintRow("  of it: encode, write beside, fsync, rename", write, flushed);
     return 0;
 }

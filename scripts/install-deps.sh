@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Norvel need, when any is missing.
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev fonts-dejavu-core xvfb xauth xdotool x11-utils poppler-utils
+packages=(cmake g++ make qt6-base-dev libx11-dev fonts-dejavu-core xvfb xauth xdotool x11-utils poppler-utils
   desktop-file-utils dpkg-dev file dosbox nasm binutils openbox halibut)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,10 @@
 #include "EditCommands.h"
 
 #include "Errors.h"
+#include "TextArea.h"
 
 #include <QApplication>
 #include <QPalette>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextLayout>
 
 namespace {
 
@@ -59,21 +56,10 @@ QString TopicSearchMacro(const QString& selection)
     return QStringLiteral("JumpID(\"\",\"%1\")").arg(selection.left(MaxShortString)).left(MaxShortString);
 }
 
-QStringList DisplayedLines(QPlainTextEdit* memo)
+QStringList DisplayedLines(const TTextArea* memo)
 {
-    QTextDocument* document = memo->document();
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
-    QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (block == document->lastBlock() && block.text().isEmpty())
-            break;
-        // Blocks out of view are laid out only when asked for.
-        layout->ensureBlockLayout(block);
-        const QTextLayout* shown = block.layout();
-        for (int i = 0; i < shown->lineCount(); ++i) {
-            const QTextLine line = shown->lineAt(i);
-            lines << block.text().mid(line.textStart(), qMin<qsizetype>(line.textLength(), MaxShortString));
-        }
-    }
+    QStringList lines = memo->displayedLines();
+    for (QString& line : lines)
+        line.truncate(MaxShortString);
     return lines;
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class QPlainTextEdit;
+class TTextArea;
 
 // The colour of the platform's colour value: -1 to -21 name a colour of the desktop scheme,
 // other values hold red, green and blue in their three low bytes. Raises ERangeError outside
@@ -20,4 +20,4 @@ QString TopicSearchMacro(const QString& selection);
 // The lines of Memo as it shows them: a wrapped line in the pieces it is shown in, each cut to
 // 255 characters. The empty line after a final line break is not among them, so an empty text
 // has none.
-QStringList DisplayedLines(QPlainTextEdit* memo);
+QStringList DisplayedLines(const TTextArea* memo);

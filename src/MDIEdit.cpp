@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "FontDialog.h"
 #include "HelpEngine.h"
+#include "LoadProgress.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
 #include "PrinterSetupDialog.h"
@@ -29,9 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
-#include <QTextBlock>
 
 namespace {
 
@@ -105,7 +104,6 @@ void TEditForm::CreateMemo()
 {
     Memo1 = new TTextArea(this);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -200,8 +198,7 @@ void TEditForm::ConnectHandlers()
         ConnectHandler(item, &QAction::triggered, this, [this, item]() { AlignClick(item); });
     ConnectHandler(Edit1, &QMenu::aboutToShow, this, [this]() { SetEditItems(); });
     ConnectHandler(MemoPopUp, &QMenu::aboutToShow, this, [this]() { SetPopUpItems(); });
-    ConnectHandler(Memo1, &QPlainTextEdit::textChanged, this, [this]() { Memo1Change(); });
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TEditForm::KeepModified);
+    ConnectHandler(Memo1, &TTextArea::textChanged, this, [this]() { Memo1Change(); });
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { MemoPopUp->popup(Memo1->viewport()->mapToGlobal(at)); });
 }
@@ -231,30 +228,27 @@ QColor TEditForm::TextColor() const
 
 void TEditForm::Open(const QString& FileName)
 {
-    const TDecodedText decoded = TextFile::Load(FileName);
+    const std::optional<TTextEncoding> encoding = LoadShowingProgress(FileName, Memo1->buffer(), parentWidget());
+    if (!encoding)
+        throw ECancelled();
     this->FileName = FileName;
-    encoding_ = decoded.Encoding;
-    Memo1->setPlainText(decoded.Text);
-    Memo1->moveCursor(QTextCursor::Start);
+    encoding_ = *encoding;
+    Memo1->textReplaced();
     setWindowTitle(FileNames::ExtractFileName(FileName));
-    Memo1->document()->setModified(false);
 }
 
 void TEditForm::SelectLine(int Line)
 {
-    const QTextDocument* document = Memo1->document();
-    QTextBlock block = document->findBlockByNumber(Line - 1);
-    if (!block.isValid()) {
+    const TTextBuffer& text = Memo1->buffer();
+    qsizetype line = std::max(Line - 1, 0);
+    if (line >= text.LineCount()) {
         // The empty line behind a final line end is no line of the file.
-        block = document->lastBlock();
-        if (block.text().isEmpty() && block.previous().isValid())
-            block = block.previous();
+        line = text.LineCount() - 1;
+        if (text.LineLength(line) == 0 && line > 0)
+            --line;
     }
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
-    Memo1->centerCursor();
+    Memo1->setSelection(text.LineStart(line) + text.LineLength(line), text.LineStart(line));
+    Memo1->centerCaret();
     Memo1->setFocus();
 }
 
@@ -267,27 +261,11 @@ void TEditForm::Save()
     // The text goes to disk whole, beside the file, before anything there changes: a save that
     // cannot be written leaves the file and its backup as they were.
     FileSystem::TReplacement file(FileName);
-    TextFile::WriteEncoded(file, PlainText(), encoding_, FileName);
+    TextFile::WriteEncoded(file, Memo1->buffer(), encoding_, FileName);
     file.Finish();
     MakeBackup(FileName);
     file.PutInPlace();
-    Memo1->document()->setModified(false);
-}
-
-void TEditForm::KeepModified(bool Modified)
-{
-    if (!Modified && undoing_)
-        Memo1->document()->setModified(true);
-}
-
-void TEditForm::UndoOrRedo(bool Undo)
-{
-    undoing_ = true;
-    if (Undo)
-        Memo1->undo();
-    else
-        Memo1->redo();
-    undoing_ = false;
+    Memo1->setModified(false);
 }
 
 // The previous contents of the file (the file a link names) move to its backup name. A file
@@ -332,15 +310,6 @@ QString TEditForm::AskSaveName()
     }
 }
 
-// The text with "\n" between lines; the document's own separators would also turn no-break
-// spaces into blanks.
-QString TEditForm::PlainText() const
-{
-    QString text = Memo1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 void TEditForm::New1Click()
 {
     FrameForm->NewChild();
@@ -373,13 +342,13 @@ void TEditForm::Exit1Click()
 
 void TEditForm::Memo1Change()
 {
-    if (Memo1->document()->isModified() && !FileName.isEmpty())
+    if (Memo1->isModified() && !FileName.isEmpty())
         setWindowTitle(FileNames::DisplayName(FileName) + ModifiedSuffix);
 }
 
 void TEditForm::FormCloseQuery(bool& CanClose)
 {
-    if (!Memo1->document()->isModified())
+    if (!Memo1->isModified())
         return;
     QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
                          QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
@@ -388,7 +357,7 @@ void TEditForm::FormCloseQuery(bool& CanClose)
     case QMessageBox::Yes:
         Save();
         // A Save As cancelled for an untitled window keeps the window and its text.
-        CanClose = !Memo1->document()->isModified();
+        CanClose = !Memo1->isModified();
         break;
     case QMessageBox::No:
         break;
@@ -444,20 +413,6 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    // Shift+Return would put a line separator character into the text: shown as a line break,
-    // but saved as a character of its own. It breaks the line as Return does.
-    if (watched == Memo1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
-        Memo1->insertPlainText(QStringLiteral("\n"));
-        return true;
-    }
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
-            UndoOrRedo(key->matches(QKeySequence::Undo));
-            return true;
-        }
-    }
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
@@ -478,7 +433,7 @@ void TEditForm::PasteFromClipboard()
 
 void TEditForm::Delete()
 {
-    Memo1->textCursor().removeSelectedText();
+    Memo1->removeSelectedText();
 }
 
 void TEditForm::SelectAll()
@@ -502,7 +457,7 @@ void TEditForm::UpdateEditItems()
     const bool offersText = clipboard && clipboard->hasText();
     Paste1->setEnabled(offersText);
     Paste2->setEnabled(offersText);
-    const bool hasSelection = Memo1->textCursor().hasSelection();
+    const bool hasSelection = Memo1->hasSelection();
     for (QAction* item : {Cut1, Copy1, Delete1, Cut2, Copy2})
         item->setEnabled(hasSelection);
 }
@@ -515,9 +470,7 @@ void TEditForm::AlignClick(QAction* Sender)
         {Left1, Qt::AlignLeft}, {Right1, Qt::AlignRight}, {Center1, Qt::AlignHCenter}};
     for (const auto& [item, alignment] : alignments) {
         if (item->isChecked()) {
-            QTextOption option = Memo1->document()->defaultTextOption();
-            option.setAlignment(alignment);
-            Memo1->document()->setDefaultTextOption(option);
+            Memo1->setAlignment(alignment);
             return;
         }
     }
@@ -525,8 +478,8 @@ void TEditForm::AlignClick(QAction* Sender)
 
 void TEditForm::SetWordWrap()
 {
-    const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
-    Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    const bool wrap = !Memo1->wordWrap();
+    Memo1->setWordWrap(wrap);
     Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     WordWrap1->setChecked(wrap);
 }
@@ -585,7 +538,7 @@ void TEditForm::TopicSearch(const QString& HelpFile)
 {
     if (HelpFile.isEmpty())
         return;
-    const QString selection = Memo1->textCursor().selectedText();
+    const QString selection = Memo1->selectedText();
     Application::SetHelpFile(HelpFile);
     if (Application::HelpCommand(HELP_CONTENTS, QString()))
         Application::HelpCommand(HELP_COMMAND, TopicSearchMacro(selection));

@@ -12,9 +12,9 @@ class QFileDialog;
 class TFontDialog;
 class QKeyEvent;
 class QMenu;
-class QPlainTextEdit;
 class QPrintDialog;
 class TFrameForm;
+class TTextArea;
 class TPrinterSetupDialog;
 
 // An editor window: one plain-text document inside the workbench. Its caption is the
@@ -42,7 +42,7 @@ public:
     // The file as passed to Open or returned by the save dialog; empty for a window never saved.
     QString FileName;
 
-    QPlainTextEdit* Memo1 = nullptr;
+    TTextArea* Memo1 = nullptr;
     TMainMenu MainMenu1;
 
     QMenu* File1 = nullptr;
@@ -127,13 +127,9 @@ private:
     QFileDialog* CreateSaveFileDialog();
     void ConnectHandlers();
     void MakeBackup(const QString& Name);
-    // Only loading and saving clear the modified flag: undoing every change since does not.
-    void KeepModified(bool Modified);
-    void UndoOrRedo(bool Undo);
     // The save dialog's choice, refusing read-only files and write-protected folders; empty when
     // cancelled.
     QString AskSaveName();
-    QString PlainText() const;
     // Enables the clipboard items for the clipboard's contents and the selection.
     void UpdateEditItems();
     // Writes the text's colour, face and size to the settings file.
@@ -144,5 +140,4 @@ private:
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
     TFileDialogState saveDialogState_;
-    bool undoing_ = false;
 };

@@ -1,8 +1,12 @@
 #include "TextFile.h"
 
 #include "FileSystem.h"
+#include "TextBuffer.h"
+#include "TextDecoder.h"
 
-#include <QStringDecoder>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,11 +15,6 @@ namespace {
 QString CodePoint(QChar character)
 {
     return QStringLiteral("U+") + QString::number(character.unicode(), 16).toUpper().rightJustified(4, u'0');
-}
-
-qsizetype LineOf(const QString& text, qsizetype index)
-{
-    return QStringView(text).left(index).count(QLatin1Char('\n')) + 1;
 }
 
 } // namespace
@@ -48,23 +47,50 @@ EUnheldCharacterError::EUnheldCharacterError(const QString& fileName, QChar char
 namespace TextFile {
 namespace {
 
-// A byte order mark is kept as a character, so that it is written back as it was.
-bool DecodeUtf8(const QByteArray& contents, QString* text)
+enum class TPass { Loaded, NotUtf8, Stopped };
+
+// Reads Device from its start into Buffer as Encoding.
+TPass ReadAs(TTextEncoding encoding, QIODevice& device, const QString& fileName, const TProgress& progress,
+             qsizetype partSize, TTextBuffer* buffer)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    *text = decoder.decode(contents);
-    return !decoder.hasError();
+    const qint64 total = device.size();
+    if (!device.seek(0))
+        throw EFOpenError(fileName);
+    TTextDecoder decoder(encoding, fileName);
+    const TTextDecoder::TSink append = [buffer](QStringView text) { buffer->Append(text); };
+    QByteArray part(std::clamp<qint64>(total, 1, partSize), Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        const qint64 count = device.read(part.data(), part.size());
+        if (count < 0)
+            throw EFOpenError(fileName);
+        if (count == 0)
+            return decoder.Finish() ? TPass::Loaded : TPass::NotUtf8;
+        if (!decoder.Decode(QByteArrayView(part.constData(), count), append))
+            return TPass::NotUtf8;
+        done += count;
+        if (progress && !progress(done, total))
+            return TPass::Stopped;
+    }
 }
 
-// The text area breaks lines at these; holding one, the text could not be saved as it came.
-void RefuseUnheldCharacters(const QString& text, const QString& fileName)
+// Reads the text as UTF-8, and when it turns out not to be, again from the start as 8-bit.
+std::optional<TTextEncoding> ReadText(QIODevice& device, const QString& fileName, TTextBuffer& buffer,
+                                      const TProgress& progress, qsizetype partSize)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
-            throw EUnheldCharacterError(fileName, text[i], LineOf(text, i));
+    for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::EightBit}) {
+        TTextBuffer fresh;
+        switch (ReadAs(encoding, device, fileName, progress, partSize, &fresh)) {
+        case TPass::Loaded:
+            buffer = std::move(fresh);
+            return encoding;
+        case TPass::Stopped:
+            return std::nullopt;
+        case TPass::NotUtf8:
+            break;
+        }
     }
+    Q_UNREACHABLE();
 }
 
 // Appends Piece as UTF-8, each line break as CR LF; Out has room for three bytes a character.
@@ -114,64 +140,108 @@ char* AppendEightBit(QStringView piece, char* out, const QString& fileName, qsiz
     return out;
 }
 
-// Encodes the text piece by piece, handing each piece's bytes to Sink: one pass over the text,
-// whatever its size. A piece never ends between the two halves of a surrogate pair.
-template <typename Sink>
-void EncodeInPieces(const QString& text, TTextEncoding encoding, const QString& fileName, Sink&& sink)
-{
-    constexpr qsizetype PieceChars = 1 << 16;
-    QByteArray buffer(PieceChars * 3, Qt::Uninitialized);
-    qsizetype line = 1;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype size = std::min(PieceChars, text.size() - start);
-        if (start + size < text.size() && text[start + size - 1].isHighSurrogate())
-            --size;
-        const QStringView piece = QStringView(text).mid(start, size);
-        char* const begin = buffer.data();
-        char* const end = encoding == TTextEncoding::Utf8 ? AppendUtf8(piece, begin)
-                                                          : AppendEightBit(piece, begin, fileName, &line);
-        sink(begin, end - begin);
-        start += size;
+// Encodes text handed over in pieces of any size, handing the bytes of each to Sink. A
+// surrogate pair cut between two pieces is encoded as the one character it is.
+class TEncoder {
+public:
+    using TSink = std::function<void(const char* data, qsizetype size)>;
+
+    TEncoder(TTextEncoding encoding, const QString& fileName, TSink sink)
+        : encoding_(encoding), fileName_(fileName), sink_(std::move(sink)), bytes_(PieceChars * 3, Qt::Uninitialized)
+    {
     }
-}
+
+    void Feed(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        if (highSurrogate_) {
+            const QChar pair[2] = {QChar(highSurrogate_), text.front()};
+            const bool paired = text.front().isLowSurrogate();
+            highSurrogate_ = 0;
+            EncodePiece(QStringView(pair, paired ? 2 : 1));
+            text = text.sliced(paired ? 1 : 0);
+        }
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            highSurrogate_ = text.back().unicode();
+            text.chop(1);
+        }
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype size = std::min(PieceChars, text.size() - start);
+            if (start + size < text.size() && text[start + size - 1].isHighSurrogate())
+                --size;
+            EncodePiece(text.sliced(start, size));
+            start += size;
+        }
+    }
+
+    void Finish()
+    {
+        if (highSurrogate_) {
+            const QChar alone(highSurrogate_);
+            highSurrogate_ = 0;
+            EncodePiece(QStringView(&alone, 1));
+        }
+    }
+
+private:
+    static constexpr qsizetype PieceChars = 1 << 16;
+
+    void EncodePiece(QStringView piece)
+    {
+        char* const begin = bytes_.data();
+        char* const end = encoding_ == TTextEncoding::Utf8 ? AppendUtf8(piece, begin)
+                                                           : AppendEightBit(piece, begin, fileName_, &line_);
+        sink_(begin, end - begin);
+    }
+
+    TTextEncoding encoding_;
+    QString fileName_;
+    TSink sink_;
+    QByteArray bytes_;
+    qsizetype line_ = 1;
+    char16_t highSurrogate_ = 0; // the last character fed, when it starts a pair
+};
 
 } // namespace
 
-TDecodedText Decode(const QByteArray& contents, const QString& fileName)
+TDecodedText Decode(const QByteArray& contents, const QString& fileName, qsizetype partSize)
 {
-    if (contents.contains('\0'))
-        throw ENotTextError(fileName);
+    QBuffer device;
+    device.setData(contents);
+    device.open(QIODevice::ReadOnly);
+    TTextBuffer buffer;
     TDecodedText decoded;
-    if (!DecodeUtf8(contents, &decoded.Text)) {
-        decoded.Text = QString::fromLatin1(contents);
-        decoded.Encoding = TTextEncoding::EightBit;
-    }
-    decoded.Text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    decoded.Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    RefuseUnheldCharacters(decoded.Text, fileName);
+    decoded.Encoding = *ReadText(device, fileName, buffer, {}, partSize);
+    decoded.Text = buffer.ToString();
     return decoded;
 }
 
 QByteArray Encode(const QString& text, TTextEncoding encoding, const QString& fileName)
 {
     QByteArray encoded;
-    EncodeInPieces(text, encoding, fileName, [&encoded](const char* data, qsizetype size) {
-        encoded.append(data, size);
-    });
+    TEncoder encoder(encoding, fileName, [&encoded](const char* data, qsizetype size) { encoded.append(data, size); });
+    encoder.Feed(text);
+    encoder.Finish();
     return encoded;
 }
 
-void WriteEncoded(FileSystem::TReplacement& file, const QString& text, TTextEncoding encoding,
-                  const QString& fileName)
+std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, const TProgress& progress,
+                                  qsizetype partSize)
 {
-    EncodeInPieces(text, encoding, fileName, [&file](const char* data, qsizetype size) {
-        file.Write(data, size);
-    });
+    const QString onDisk = FileSystem::FindOnDisk(fileName);
+    QFile file(onDisk);
+    if (onDisk.isEmpty() || !QFileInfo(onDisk).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EFOpenError(fileName);
+    return ReadText(file, fileName, buffer, progress, partSize);
 }
 
-TDecodedText Load(const QString& fileName)
+void WriteEncoded(FileSystem::TReplacement& file, const TTextBuffer& text, TTextEncoding encoding,
+                  const QString& fileName)
 {
-    return Decode(FileSystem::ReadWholeFile(fileName), fileName);
+    TEncoder encoder(encoding, fileName, [&file](const char* data, qsizetype size) { file.Write(data, size); });
+    text.ForEachBlock([&encoder](QStringView block) { encoder.Feed(block); });
+    encoder.Finish();
 }
 
 } // namespace TextFile

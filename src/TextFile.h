@@ -6,9 +6,15 @@
 #include <QByteArray>
 #include <QString>
 
-// The editor's file format: plain text with CR LF line ends, held whole. A file is read as
-// UTF-8 when it is valid UTF-8 and otherwise byte for byte as 8-bit text, and is written back
-// in the encoding it was read in.
+#include <functional>
+#include <optional>
+
+class TTextBuffer;
+
+// The editor's file format: plain text with CR LF line ends. A file is read as UTF-8 when it
+// is valid UTF-8 and otherwise byte for byte as 8-bit text, and is written back in the
+// encoding it was read in. Files are read and written in parts, so that a file of any size
+// costs little more memory than its text.
 enum class TTextEncoding { Utf8, EightBit };
 
 struct TDecodedText {
@@ -36,17 +42,25 @@ public:
 
 namespace TextFile {
 
+// Told the bytes read so far of the whole after each part; returns false to stop the load.
+using TProgress = std::function<bool(qint64 done, qint64 total)>;
+constexpr qsizetype DefaultPartSize = qsizetype(1) << 20;
+
 // Each CR LF, lone CR and lone LF becomes one line break. Raises ENotTextError, and
 // EUnheldCharacterError for a paragraph or frame separator (U+2029, U+FDD0, U+FDD1).
-TDecodedText Decode(const QByteArray& contents, const QString& fileName);
+// Decodes in parts of PartSize bytes, as a file is loaded.
+TDecodedText Decode(const QByteArray& contents, const QString& fileName, qsizetype partSize = DefaultPartSize);
 // Line breaks become CR LF; nothing is added. Raises EEncodingError.
 QByteArray Encode(const QString& text, TTextEncoding encoding, const QString& fileName);
 
-// Reads and decodes the whole file. Raises EFOpenError or ENotTextError.
-TDecodedText Load(const QString& fileName);
-// Encodes Text into the replacement as it goes, in one pass over the text. Raises
+// Reads the file part by part, decoding as Decode does, into Buffer, replacing its text.
+// Returns the file's encoding, or nothing when Progress stopped the load. Raises EFOpenError,
+// ENotTextError or EUnheldCharacterError. Unless the file was loaded, Buffer is left as it was.
+std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, const TProgress& progress = {},
+                                  qsizetype partSize = DefaultPartSize);
+// Encodes Text into the replacement as it goes, block by block, in one pass. Raises
 // EEncodingError or EFCreateError; the replacement is then left unfinished.
-void WriteEncoded(FileSystem::TReplacement& file, const QString& text, TTextEncoding encoding,
+void WriteEncoded(FileSystem::TReplacement& file, const TTextBuffer& text, TTextEncoding encoding,
                   const QString& fileName);
 
 } // namespace TextFile

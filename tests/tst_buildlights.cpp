@@ -2,11 +2,11 @@
 #include "MDIFrame.h"
 #include "SettingKeys.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMdiArea>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>

@@ -7,6 +7,7 @@
 #include "Printers.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -20,7 +21,6 @@
 #include <QMenuBar>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTextBlock>
 #include <QMimeData>
 #include <QTextBrowser>
 #include <QtTest>
@@ -60,20 +59,6 @@ QStringList LinesOf(const QList<QStringList>& pages)
     return lines;
 }
 
-// The lines as the text area shows them, found by moving a cursor from line to line.
-QStringList ShownLines(QPlainTextEdit* memo)
-{
-    QTextCursor cursor(memo->document());
-    QStringList lines;
-    do {
-        cursor.movePosition(QTextCursor::StartOfLine);
-        cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
-        lines << cursor.selectedText().trimmed();
-        cursor.clearSelection();
-    } while (cursor.movePosition(QTextCursor::Down));
-    return lines;
-}
-
 QStringList Trimmed(QStringList lines)
 {
     for (QString& line : lines)
@@ -81,12 +66,9 @@ QStringList Trimmed(QStringList lines)
     return lines;
 }
 
-void Select(QPlainTextEdit* memo, int start, int end)
+void Select(TTextArea* memo, int start, int end)
 {
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    memo->setTextCursor(cursor);
+    memo->setSelection(start, end);
 }
 
 void SetClipboard(const QString& text)
@@ -300,8 +282,7 @@ void TestEditCommands::displayedLines()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    QPlainTextEdit memo;
-    memo.setLineWrapMode(QPlainTextEdit::NoWrap);
+    TTextArea memo;
     memo.setPlainText(text);
     QCOMPARE(DisplayedLines(&memo), lines);
 }
@@ -349,14 +330,14 @@ void TestEditCommands::clipboardCommands()
     QCOMPARE(editor->Memo1->toPlainText(), text);
     QCOMPARE(QApplication::clipboard()->text(), clipboardAfter.isNull() ? QString() : clipboardAfter);
     const bool changed = text != "abcd";
-    QCOMPARE(editor->Memo1->document()->isModified(), changed);
+    QCOMPARE(editor->Memo1->isModified(), changed);
     QCOMPARE(editor->windowTitle(), changed ? caption + " - modified" : caption);
     if (item == &TEditForm::SelectAll1)
-        QCOMPARE(editor->Memo1->textCursor().selectedText(), QStringLiteral("abcd"));
+        QCOMPARE(editor->Memo1->selectedText(), QStringLiteral("abcd"));
     // The command acts on its own window only.
     QCOMPARE(other->Memo1->toPlainText(), QStringLiteral("abcd"));
-    QCOMPARE(other->Memo1->textCursor().selectedText(), QStringLiteral("bc"));
-    QVERIFY(!other->Memo1->document()->isModified());
+    QCOMPARE(other->Memo1->selectedText(), QStringLiteral("bc"));
+    QVERIFY(!other->Memo1->isModified());
 }
 
 void TestEditCommands::selectAllThenDeleteMarksTheWindowModified()
@@ -375,14 +356,13 @@ void TestEditCommands::selectAllDoesNotScroll()
     for (int i = 1; i <= 300; ++i)
         lines << QStringLiteral("line %1").arg(i);
     TEditForm* editor = NewWindow(lines.join('\n'));
-    QTextCursor middle(editor->Memo1->document()->findBlockByNumber(150));
-    editor->Memo1->setTextCursor(middle);
-    editor->Memo1->ensureCursorVisible();
+    editor->Memo1->setCaret(editor->Memo1->buffer().LineStart(150));
+    editor->Memo1->ensureCaretVisible();
     const int shown = editor->Memo1->verticalScrollBar()->value();
     QVERIFY(shown > 0);
 
     editor->SelectAll1->trigger();
-    QCOMPARE(editor->Memo1->textCursor().selectedText().size(), lines.join('\n').size());
+    QCOMPARE(editor->Memo1->selectedText().size(), lines.join('\n').size());
     QCOMPARE(editor->Memo1->verticalScrollBar()->value(), shown);
 }
 
@@ -464,7 +444,7 @@ void TestEditCommands::pasteTakesOnlyOfferedText()
     QFETCH(QString, offer);
     QFETCH(QString, text);
     TEditForm* editor = NewWindow("abcd");
-    QPlainTextEdit* memo = editor->Memo1;
+    TTextArea* memo = editor->Memo1;
     ActivateFrame();
     Select(memo, 2, 2);
     SetClipboard("earlier");
@@ -496,7 +476,7 @@ void TestEditCommands::pasteTakesOnlyOfferedText()
         QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
         break;
     case PasteRoad::MiddleClick:
-        QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, memo->cursorRect().center());
+        QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, memo->caretRect().center());
         // Only a desktop with a selection clipboard pastes on a middle click.
         if (!QApplication::clipboard()->supportsSelection())
             text = "abcd";
@@ -508,7 +488,7 @@ void TestEditCommands::pasteTakesOnlyOfferedText()
 void TestEditCommands::shortcutsActOnlyWhileTheirItemIsEnabled()
 {
     TEditForm* editor = NewWindow("abcdef");
-    QPlainTextEdit* memo = editor->Memo1;
+    TTextArea* memo = editor->Memo1;
     QSignalSpy deletes(editor->Delete1, &QAction::triggered);
     QSignalSpy copies(editor->Copy1, &QAction::triggered);
     ActivateFrame();
@@ -557,10 +537,10 @@ void TestEditCommands::newWindowViewState()
     QVERIFY(!editor->Right1->isChecked());
     QVERIFY(!editor->Center1->isChecked());
     QVERIFY(!editor->WordWrap1->isChecked());
-    QCOMPARE(editor->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!editor->Memo1->wordWrap());
     QCOMPARE(editor->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(editor->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(editor->Memo1->document()->defaultTextOption().alignment(), Qt::AlignLeft);
+    QCOMPARE(editor->Memo1->alignment(), Qt::AlignLeft);
 }
 
 void TestEditCommands::alignment_data()
@@ -585,13 +565,15 @@ void TestEditCommands::alignment()
     for (EditItem item : {&TEditForm::Left1, &TEditForm::Right1, &TEditForm::Center1})
         QCOMPARE((editor->*item)->isChecked(), item == checked);
     // Every line of the text follows: its left edge, right edge or middle lies where the others' do.
+    // A line's edges are where the caret stands at its start and at its end.
     QList<qreal> edges;
-    for (QTextBlock block = editor->Memo1->document()->begin(); block.isValid(); block = block.next()) {
-        editor->Memo1->document()->documentLayout()->blockBoundingRect(block);
-        const QRectF shown = block.layout()->lineAt(0).naturalTextRect();
-        edges << (checked == &TEditForm::Left1 ? shown.left()
-                  : checked == &TEditForm::Right1 ? shown.right()
-                                                  : shown.center().x());
+    TTextArea* memo = editor->Memo1;
+    for (qsizetype line = 0; line < memo->buffer().LineCount(); ++line) {
+        memo->setCaret(memo->buffer().LineStart(line));
+        const qreal left = memo->caretRect().left();
+        memo->setCaret(memo->buffer().LineStart(line) + memo->buffer().LineLength(line));
+        const qreal right = memo->caretRect().left();
+        edges << (checked == &TEditForm::Left1 ? left : checked == &TEditForm::Right1 ? right : (left + right) / 2);
     }
     const qreal width = editor->Memo1->viewport()->width();
     QCOMPARE(edges.size(), 4);
@@ -608,24 +590,24 @@ void TestEditCommands::wordWrapIsForDisplayOnly()
     const QString text = QString("word ").repeated(100) + "\nend";
     TEditForm* editor = NewWindow(text);
     editor->resize(400, 300);
-    QPlainTextEdit* memo = editor->Memo1;
-    QCOMPARE(ShownLines(memo).size(), 2);
+    TTextArea* memo = editor->Memo1;
+    QCOMPARE(memo->displayedLines().size(), 2);
 
     editor->WordWrap1->trigger();
     QVERIFY(editor->WordWrap1->isChecked());
-    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(memo->wordWrap());
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QVERIFY(ShownLines(memo).size() > 3);
+    QVERIFY(memo->displayedLines().size() > 3);
     QCOMPARE(memo->toPlainText(), text);
-    QVERIFY(!memo->document()->isModified());
+    QVERIFY(!memo->isModified());
 
     editor->WordWrap1->trigger();
     QVERIFY(!editor->WordWrap1->isChecked());
-    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!memo->wordWrap());
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(ShownLines(memo).size(), 2);
+    QCOMPARE(memo->displayedLines().size(), 2);
 }
 
 void TestEditCommands::fontChosenIsShownAndPartlyStored()
@@ -746,7 +728,7 @@ void TestEditCommands::printsWrappedLinesAsShown()
     QCOMPARE(LinesOf(PagesOf(Work("unwrapped.pdf"))), QStringList{text});
 
     editor->WordWrap1->trigger();
-    const QStringList shown = ShownLines(editor->Memo1);
+    const QStringList shown = Trimmed(editor->Memo1->displayedLines());
     QVERIFY(shown.size() >= 3);
     PrintThroughDialog(editor, Work("wrapped.pdf"));
     QCOMPARE(LinesOf(PagesOf(Work("wrapped.pdf"))), shown);

@@ -1,6 +1,7 @@
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -11,10 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -240,7 +239,7 @@ TEditForm* TestEditor::OpenThroughDialog(const QString& name)
 
 void TestEditor::Type(TEditForm* editor, const QString& text)
 {
-    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->moveCaret(TTextArea::TMove::End);
     const QStringList lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -263,13 +262,13 @@ void TestEditor::newWindowAsDesigned()
     QCOMPARE(editor->windowTitle(), QStringLiteral("Untitled"));
     QVERIFY(editor->FileName.isEmpty());
     QVERIFY(editor->Memo1->toPlainText().isEmpty());
-    QVERIFY(!editor->Memo1->document()->isModified());
+    QVERIFY(!editor->Memo1->isModified());
     QCOMPARE(editor->widget(), editor->Memo1);
     QCOMPARE(editor->Memo1->frameShape(), QFrame::NoFrame);
     QCOMPARE(editor->Memo1->viewport()->cursor().shape(), Qt::IBeamCursor);
     QCOMPARE(editor->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(editor->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(editor->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!editor->Memo1->wordWrap());
     QVERIFY(editor->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(editor->windowIcon().availableSizes().contains(QSize(32, 32)));
     QVERIFY(editor->Left1->isChecked());
@@ -506,14 +505,14 @@ void TestEditor::captionsFollowTheDocument()
     QVERIFY(editor);
     // The path as spelled on disk: lowering it would name another file here.
     QCOMPARE(editor->windowTitle(), path);
-    QCOMPARE(editor->Memo1->textCursor().position(), 0);
-    QVERIFY(!editor->Memo1->document()->isModified());
+    QCOMPARE(editor->Memo1->position(), 0);
+    QVERIFY(!editor->Memo1->isModified());
 
     Type(editor, "x");
     QCOMPARE(editor->windowTitle(), path + " - modified");
     editor->Save1->trigger();
     QCOMPARE(editor->windowTitle(), path);
-    QVERIFY(!editor->Memo1->document()->isModified());
+    QVERIFY(!editor->Memo1->isModified());
     QCOMPARE(ReadFile(path), QByteArray("mov ax,1\r\nx"));
     Type(editor, "y");
     QCOMPARE(editor->windowTitle(), path + " - modified");
@@ -539,7 +538,7 @@ void TestEditor::undoKeepsTheDocumentModified()
     Type(editor, "x");
     QTest::keyClick(editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("nop"));
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), path + " - modified");
 
     MessageBoxAnswers boxes({QMessageBox::Cancel});
@@ -549,7 +548,7 @@ void TestEditor::undoKeepsTheDocumentModified()
 
     // Saving clears the flag again.
     editor->Save1->trigger();
-    QVERIFY(!editor->Memo1->document()->isModified());
+    QVERIFY(!editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), path);
 }
 
@@ -557,12 +556,12 @@ void TestEditor::untitledStaysUntitled()
 {
     TEditForm* editor = NewWindow();
     Type(editor, "mov ax,1\nret");
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), QStringLiteral("Untitled"));
     CancelFileDialog();
     editor->Save1->trigger();
     QCOMPARE(editor->windowTitle(), QStringLiteral("Untitled"));
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
 
     SaveAsThroughDialog(editor, Work("first.asm"));
     QCOMPARE(editor->windowTitle(), Work("first.asm"));
@@ -579,7 +578,7 @@ void TestEditor::openAloneShowsTheNamePart()
     QCOMPARE(viewer->windowTitle(), QStringLiteral("HELLO.ASM"));
     QCOMPARE(viewer->FileName, QStringLiteral("sub/HELLO.ASM"));
     QCOMPARE(viewer->Memo1->toPlainText(), QStringLiteral("nop"));
-    QVERIFY(!viewer->Memo1->document()->isModified());
+    QVERIFY(!viewer->Memo1->isModified());
     // The design font stays: the viewers do not apply the stored one.
     QCOMPARE(viewer->Memo1->font().pixelSize(), 17);
 }
@@ -592,8 +591,8 @@ void TestEditor::sameFileTwiceGivesIndependentWindows()
     QVERIFY(first && second && first != second);
     QCOMPARE(first->windowTitle(), second->windowTitle());
     Type(second, "x");
-    QVERIFY(second->Memo1->document()->isModified());
-    QVERIFY(!first->Memo1->document()->isModified());
+    QVERIFY(second->Memo1->isModified());
+    QVERIFY(!first->Memo1->isModified());
     QCOMPARE(first->windowTitle(), Work("hello.asm"));
 }
 
@@ -740,7 +739,7 @@ void TestEditor::backups()
         SaveAsThroughDialog(editor, Work(saveAs));
     QCOMPARE(FilesIn(env_->WorkDir()), after);
     QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
-    QVERIFY(!editor->Memo1->document()->isModified());
+    QVERIFY(!editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), Work(saveAs.isEmpty() ? open : saveAs));
 }
 
@@ -772,7 +771,7 @@ void TestEditor::saveThatCannotCreateKeepsTheText()
     editor->Save1->trigger();
     QCOMPARE(message, "Cannot create file " + path);
     QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("oldNEW"));
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), path + " - modified");
 
     // Yes to the close question runs the save again; its failure keeps the window open.
@@ -783,7 +782,7 @@ void TestEditor::saveThatCannotCreateKeepsTheText()
     QTest::qWait(50);
     QVERIFY(editor);
     QCOMPARE(frame_->MDIChildCount(), 1);
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
 }
 
 void TestEditor::fullDiskIsReported()
@@ -798,7 +797,7 @@ void TestEditor::fullDiskIsReported()
     CatchErrorBox(&message);
     editor->Save1->trigger();
     QCOMPARE(message, "Cannot create file " + path);
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
 }
 
 void TestEditor::failedWriteKeepsThePreviousContents_data()
@@ -835,7 +834,7 @@ void TestEditor::failedWriteKeepsThePreviousContents()
     QVERIFY(editor);
     if (!readOnly.isEmpty())
         QFile::setPermissions(Work(readOnly), QFile::ReadOwner);
-    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->moveCaret(TTextArea::TMove::End);
     editor->Memo1->insertPlainText(QString(100000, 'x'));
 
     // The user tries again after the first failure; that changes nothing either.
@@ -847,7 +846,7 @@ void TestEditor::failedWriteKeepsThePreviousContents()
             editor->Save1->trigger();
         }
         QCOMPARE(message, "Cannot create file " + Work(open));
-        QVERIFY(editor->Memo1->document()->isModified());
+        QVERIFY(editor->Memo1->isModified());
     }
     const FileMap files = FilesIn(env_->WorkDir());
     QCOMPARE(files.keys(), listing);
@@ -891,7 +890,7 @@ void TestEditor::saveAsRefusesReadOnlyTargets()
     QCOMPARE(ReadFile(Work("locked.asm")), QByteArray("theirs"));
     QVERIFY(QDir(Work("ro")).isEmpty());
     QVERIFY(editor->FileName.isEmpty());
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
     QVERIFY(!QFile::exists(Work("locked.BAK")));
 }
 
@@ -901,14 +900,14 @@ void TestEditor::characterBeyondTheEightBitSetIsRefused()
     QVERIFY(WriteFile(path, "caf\xE9\r\n"));
     TEditForm* editor = OpenThroughDialog(path);
     QVERIFY(editor);
-    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->moveCaret(TTextArea::TMove::End);
     editor->Memo1->insertPlainText(QString::fromUtf8("\xE2\x82\xAC"));
     QString message;
     CatchErrorBox(&message);
     editor->Save1->trigger();
     QVERIFY2(message.startsWith("Cannot save file " + path + ": line 2 holds the character"), qPrintable(message));
     QCOMPARE(FilesIn(env_->WorkDir()), (FileMap{{"latin.asm", "caf\xE9\r\n"}}));
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), path + " - modified");
 }
 
@@ -1072,8 +1071,9 @@ void TestEditor::tenMegabyteFileLoadsWhole()
     QVERIFY(WriteFile(Work("big.asm"), contents));
     TEditForm* editor = OpenThroughDialog(Work("big.asm"));
     QVERIFY(editor);
-    QCOMPARE(editor->Memo1->document()->blockCount(), int(contents.count('\n')) + 1);
-    QCOMPARE(editor->Memo1->document()->lastBlock().text(), QStringLiteral("end"));
+    const TTextBuffer& text = editor->Memo1->buffer();
+    QCOMPARE(text.LineCount(), contents.count('\n') + 1);
+    QCOMPARE(text.LineText(text.LineCount() - 1), QStringLiteral("end"));
     editor->Save1->trigger();
     QVERIFY(ReadFile(Work("big.asm")) == contents);
 }
@@ -1118,7 +1118,7 @@ void TestEditor::closeQuestion()
     QCOMPARE(frame_->MDIChildCount(), closes ? 0 : 1);
     QCOMPARE(ReadFile(path), onDisk);
     if (!closes)
-        QVERIFY(editor->Memo1->document()->isModified());
+        QVERIFY(editor->Memo1->isModified());
 }
 
 void TestEditor::unchangedWindowClosesWithoutQuestion()
@@ -1142,7 +1142,7 @@ void TestEditor::untitledYesThenCancelKeepsTheWindow()
     QTest::qWait(50);
     QVERIFY(editor);
     QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("precious"));
-    QVERIFY(editor->Memo1->document()->isModified());
+    QVERIFY(editor->Memo1->isModified());
 }
 
 void TestEditor::workbenchCloseAsksEveryWindowLastActiveFirst_data()
@@ -1271,7 +1271,7 @@ void TestEditor::saveThroughSymbolicLinkSavesItsTarget()
     for (const QByteArray typed : {"1", "2"}) {
         Type(editor, typed);
         editor->Save1->trigger();
-        QVERIFY(!editor->Memo1->document()->isModified());
+        QVERIFY(!editor->Memo1->isModified());
     }
     QCOMPARE(QFileInfo(Work("link.asm")).symLinkTarget(), Work("real/prog.asm"));
     QCOMPARE(FilesIn(Work("real")), (FileMap{{"prog.asm", "old12"}, {"prog.BAK", "old1"}}));

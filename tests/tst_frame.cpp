@@ -1,10 +1,10 @@
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>

@@ -4,6 +4,7 @@
 #include "MDIFrame.h"
 #include "ProgramStarter.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -255,10 +256,9 @@ void TestSourceLinks::failedAssemblyLeadsToTheSourceLine()
     QCOMPARE(editor->windowTitle(), source);
     if (!alreadyOpen)
         QCOMPARE(Settings.LastDir, env_->Work("src/"));
-    const QTextCursor caret = editor->Memo1->textCursor();
-    const QTextBlock expected = editor->Memo1->document()->findBlockByNumber(shownLine - 1);
-    QCOMPARE(caret.position(), expected.position());
-    QCOMPARE(caret.selectedText(), QStringLiteral("line %1").arg(shownLine));
+    const TTextArea* text = editor->Memo1;
+    QCOMPARE(text->position(), text->buffer().LineStart(shownLine - 1));
+    QCOMPARE(text->selectedText(), QStringLiteral("line %1").arg(shownLine));
     QTRY_COMPARE(QApplication::focusWidget(), editor->Memo1);
 }
 

@@ -1,9 +1,12 @@
 #include "FileSystem.h"
 #include "TestSupport.h"
+#include "TextBuffer.h"
 #include "TextFile.h"
 
 #include <QFile>
 #include <QtTest>
+
+#include <optional>
 
 Q_DECLARE_METATYPE(TTextEncoding)
 
@@ -23,7 +26,46 @@ private slots:
     void writeCreatesAndReplaces();
     void writeReportsWhatItCannotStore_data();
     void writeReportsWhatItCannotStore();
+    void decodesAcrossPartBoundaries_data();
+    void decodesAcrossPartBoundaries();
+    void refusesWhatAnyPartHolds_data();
+    void refusesWhatAnyPartHolds();
+    void stoppedLoadLeavesTheBufferAsItWas_data();
+    void stoppedLoadLeavesTheBufferAsItWas();
+    void writesFromBufferAsFromString_data();
+    void writesFromBufferAsFromString();
+    void largeFileRoundTripsByteForByte_data();
+    void largeFileRoundTripsByteForByte();
 };
+
+namespace {
+
+// Decoding in parts of every small size gives the text that decoding whole gives.
+bool DecodesAlikeInSmallParts(const QByteArray& contents, const TDecodedText& whole)
+{
+    for (qsizetype partSize = 1; partSize <= 4; ++partSize) {
+        const TDecodedText decoded = TextFile::Decode(contents, "x.asm", partSize);
+        if (decoded.Text != whole.Text || decoded.Encoding != whole.Encoding) {
+            qWarning("parts of %lld bytes decode otherwise", qlonglong(partSize));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The message of the error that Action raises; empty when it raises none.
+template <typename Action>
+QString ErrorOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const EPlatformError& error) {
+        return error.Message();
+    }
+    return QString();
+}
+
+} // namespace
 
 void TestTextFile::decodesLineEnds_data()
 {
@@ -43,7 +85,9 @@ void TestTextFile::decodesLineEnds()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, text);
-    QCOMPARE(TextFile::Decode(contents, "x.asm").Text, text);
+    const TDecodedText decoded = TextFile::Decode(contents, "x.asm");
+    QCOMPARE(decoded.Text, text);
+    QVERIFY(DecodesAlikeInSmallParts(contents, decoded));
 }
 
 void TestTextFile::choosesEncoding_data()
@@ -74,6 +118,7 @@ void TestTextFile::choosesEncoding()
     QCOMPARE(decoded.Encoding, encoding);
     QCOMPARE(decoded.Text, text);
     QCOMPARE(TextFile::Encode(decoded.Text, decoded.Encoding, "x.asm"), contents);
+    QVERIFY(DecodesAlikeInSmallParts(contents, decoded));
 }
 
 void TestTextFile::eightBitTextRoundTripsByteForByte_data()
@@ -110,7 +155,8 @@ void TestTextFile::refusesNulByte()
     const QString name = env.Work("image.bin");
     QVERIFY(WriteFile(name, QByteArray("MZ\x00\x01rest", 7)));
     try {
-        TextFile::Load(name);
+        TTextBuffer buffer;
+        TextFile::Load(name, buffer);
         QFAIL("a file holding a NUL byte was loaded");
     } catch (const ENotTextError& error) {
         QCOMPARE(error.Message(), "Cannot open file " + name + ": it holds a NUL byte, so it is not a text file");
@@ -172,6 +218,210 @@ void TestTextFile::writeReportsWhatItCannotStore()
         QCOMPARE(error.Message(), "Cannot create file " + name);
     }
     QCOMPARE(ReadFile(env.Work("readonly.asm")), QByteArray("kept"));
+}
+
+void TestTextFile::decodesAcrossPartBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<qsizetype>("partSize");
+    QTest::addColumn<TTextEncoding>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR | LF") << QByteArray("ab\r\ncd\r\n") << qsizetype(3) << TTextEncoding::Utf8 << "ab\ncd\n";
+    QTest::newRow("CR | CR LF") << QByteArray("a\r\r\nb") << qsizetype(2) << TTextEncoding::Utf8 << "a\n\nb";
+    QTest::newRow("lone CR | text") << QByteArray("a\rb") << qsizetype(2) << TTextEncoding::Utf8 << "a\nb";
+    QTest::newRow("LF | CR") << QByteArray("a\n\rb") << qsizetype(2) << TTextEncoding::Utf8 << "a\n\nb";
+    QTest::newRow("8-bit CR | LF") << QByteArray("\xE9\r\nx") << qsizetype(2) << TTextEncoding::EightBit
+                                   << QString::fromLatin1("\xE9\nx");
+    QTest::newRow("two-byte character cut") << QByteArray("a\xC3\xA9") << qsizetype(2) << TTextEncoding::Utf8
+                                            << QString::fromUtf8("a\xC3\xA9");
+    QTest::newRow("euro sign cut after one byte") << QByteArray("ab\xE2\x82\xAC") << qsizetype(3)
+                                                  << TTextEncoding::Utf8 << QString::fromUtf8("ab\xE2\x82\xAC");
+    QTest::newRow("four-byte character over three parts")
+        << QByteArray("a\xF0\x9F\x98\x80z") << qsizetype(2) << TTextEncoding::Utf8
+        << QString::fromUtf8("a\xF0\x9F\x98\x80z");
+    QTest::newRow("byte order mark cut") << QByteArray("\xEF\xBB\xBFx") << qsizetype(2) << TTextEncoding::Utf8
+                                         << QString(QChar(0xFEFF)) + "x";
+    QTest::newRow("invalid UTF-8 in a later part")
+        << QByteArray("caf\xC3\xA9\r\nna\xEFve") << qsizetype(4) << TTextEncoding::EightBit
+        << QString::fromLatin1("caf\xC3\xA9\nna\xEFve");
+    QTest::newRow("cut character not continued") << QByteArray("ab\xC3xy") << qsizetype(3)
+                                                 << TTextEncoding::EightBit << QString::fromLatin1("ab\xC3xy");
+    QTest::newRow("file ends inside a cut character") << QByteArray("abc\xE2\x82") << qsizetype(4)
+                                                      << TTextEncoding::EightBit
+                                                      << QString::fromLatin1("abc\xE2\x82");
+}
+
+void TestTextFile::decodesAcrossPartBoundaries()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(qsizetype, partSize);
+    QFETCH(TTextEncoding, encoding);
+    QFETCH(QString, text);
+    IsolatedEnvironment env;
+    const QString name = env.Work("parts.asm");
+    QVERIFY(WriteFile(name, contents));
+    TTextBuffer buffer;
+    QCOMPARE(TextFile::Load(name, buffer, {}, partSize), std::optional<TTextEncoding>(encoding));
+    QCOMPARE(buffer.ToString(), text);
+}
+
+void TestTextFile::refusesWhatAnyPartHolds_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("message");
+    const QString nul = "Cannot open file x.asm: it holds a NUL byte, so it is not a text file";
+    const QString separator = "Cannot open file x.asm: line %1 holds the character %2, "
+                              "which the editor would turn into a line break";
+    QTest::newRow("NUL in the last part") << QByteArray("mov ax,1\r\nnop\0", 16) << nul;
+    QTest::newRow("NUL in 8-bit text") << QByteArray("\xE9\r\nnop nop\0", 14) << nul;
+    QTest::newRow("paragraph separator after cut line ends")
+        << QByteArray("a\r\nb\r\r\nc\nd\xE2\x80\xA9") << separator.arg(5).arg("U+2029");
+    QTest::newRow("frame separator on the first line") << QByteArray("ab\xEF\xB7\x90") << separator.arg(1).arg("U+FDD0");
+    QTest::newRow("first of two separators") << QByteArray("a\nb\xEF\xB7\x91\nc\xE2\x80\xA9")
+                                             << separator.arg(2).arg("U+FDD1");
+    QTest::newRow("NUL after a separator") << QByteArray("a\xE2\x80\xA9\nbcd\0", 9) << nul;
+    QTest::newRow("separator in what is not UTF-8") << QByteArray("a\xE2\x80\xA9\nb\xE9") << QString();
+}
+
+void TestTextFile::refusesWhatAnyPartHolds()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, message);
+    for (qsizetype partSize = 1; partSize <= 4; ++partSize) {
+        QCOMPARE(ErrorOf([&] { TextFile::Decode(contents, "x.asm", partSize); }), message);
+    }
+    QCOMPARE(ErrorOf([&] { TextFile::Decode(contents, "x.asm"); }), message);
+}
+
+void TestTextFile::stoppedLoadLeavesTheBufferAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("stopAtCall");
+    const QByteArray utf8 = QByteArray("caf\xC3\xA9\r\n").repeated(10);
+    QTest::newRow("first part") << utf8 << 1;
+    QTest::newRow("last part") << utf8 << 5;
+    QTest::newRow("reading again as 8-bit") << utf8 + "\xE9" << 9;
+}
+
+void TestTextFile::stoppedLoadLeavesTheBufferAsItWas()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, stopAtCall);
+    IsolatedEnvironment env;
+    const QString name = env.Work("big.asm");
+    QVERIFY(WriteFile(name, contents));
+    TTextBuffer buffer;
+    buffer.SetText(u"kept\ntext");
+    buffer.Insert(4, u" edited");
+    int calls = 0;
+    qint64 lastDone = 0;
+    bool steady = true;
+    const TextFile::TProgress progress = [&](qint64 done, qint64 total) {
+        steady = steady && total == contents.size() && done <= total && (done > lastDone || done < lastDone / 2);
+        lastDone = done;
+        return ++calls < stopAtCall;
+    };
+    QCOMPARE(TextFile::Load(name, buffer, progress, 16), std::nullopt);
+    QCOMPARE(calls, stopAtCall);
+    QVERIFY(steady);
+    QCOMPARE(buffer.ToString(), "kept edited\ntext");
+    QVERIFY(buffer.CanUndo());
+
+    calls = 0;
+    stopAtCall = 1000;
+    QVERIFY(TextFile::Load(name, buffer, progress, 16));
+    QCOMPARE(lastDone, contents.size());
+    QCOMPARE(buffer.ToString(), TextFile::Decode(contents, "big.asm").Text);
+    QVERIFY(!buffer.CanUndo());
+}
+
+void TestTextFile::writesFromBufferAsFromString_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TTextEncoding>("encoding");
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("lines") << "mov ax,1\n\nint 21h\n" << TTextEncoding::Utf8;
+    QTest::newRow("empty") << "" << TTextEncoding::Utf8;
+    // Pairs standing at odd positions: every block that ends at an even position cuts one.
+    QTest::newRow("surrogate pairs cut between blocks") << "x" + face.repeated(100000) << TTextEncoding::Utf8;
+    QTest::newRow("lone surrogate at a block's end") << QString(65535, u'a') + QChar(0xD800) + "b"
+                                                     << TTextEncoding::Utf8;
+    QTest::newRow("8-bit lines over many blocks") << QString::fromLatin1("caf\xE9\n").repeated(50000)
+                                                  << TTextEncoding::EightBit;
+    QTest::newRow("line of an unwritable character counted over blocks")
+        << QString("ab\n").repeated(70000) + QString::fromUtf8("\xE2\x82\xAC") << TTextEncoding::EightBit;
+    QTest::newRow("surrogate pair in 8-bit") << QString("ab\n").repeated(30000) + face << TTextEncoding::EightBit;
+}
+
+void TestTextFile::writesFromBufferAsFromString()
+{
+    QFETCH(QString, text);
+    QFETCH(TTextEncoding, encoding);
+    IsolatedEnvironment env;
+    const QString name = env.Work("out.asm");
+    QVERIFY(WriteFile(name, "before"));
+    QByteArray expected;
+    const QString expectedError = ErrorOf([&] { expected = TextFile::Encode(text, encoding, name); });
+    TTextBuffer buffer;
+    buffer.SetText(text);
+    const QString error = ErrorOf([&] {
+        FileSystem::TReplacement file(name);
+        TextFile::WriteEncoded(file, buffer, encoding, name);
+        file.Finish();
+        file.PutInPlace();
+    });
+    QCOMPARE(error, expectedError);
+    QCOMPARE(ReadFile(name), expectedError.isEmpty() ? expected : QByteArray("before"));
+}
+
+void TestTextFile::largeFileRoundTripsByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("lastLine");
+    QTest::addColumn<TTextEncoding>("encoding");
+    QTest::newRow("UTF-8") << QByteArray("; end \xE2\x82\xAC\r\n") << TTextEncoding::Utf8;
+    QTest::newRow("8-bit from its last line") << QByteArray("; end \xA4\r\n") << TTextEncoding::EightBit;
+}
+
+void TestTextFile::largeFileRoundTripsByteForByte()
+{
+    QFETCH(QByteArray, lastLine);
+    QFETCH(TTextEncoding, encoding);
+    IsolatedEnvironment env;
+    const QString name = env.Work("large.asm");
+    QByteArray lines;
+    for (int i = 0; lines.size() < (1 << 20); ++i) {
+        lines += "label" + QByteArray::number(i) + ":\tmov ax," + QByteArray::number(i * 7919 % 65536) + "\r\n";
+        if (i % 13 == 0)
+            lines += "\r\n";
+        if (i % 17 == 0)
+            lines += QByteArray("\t; r\xC3\xA9sum\xC3\xA9 ").repeated(i % 40) + "\r\n";
+    }
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(file.write(lines), lines.size());
+        QCOMPARE(file.write(lastLine), lastLine.size());
+    }
+    TTextBuffer buffer;
+    QCOMPARE(TextFile::Load(name, buffer), std::optional<TTextEncoding>(encoding));
+    const QString copy = env.Work("copy.asm");
+    QVERIFY(WriteFile(copy, ""));
+    {
+        FileSystem::TReplacement file(copy);
+        TextFile::WriteEncoded(file, buffer, encoding, copy);
+        file.Finish();
+        file.PutInPlace();
+    }
+    QFile original(name);
+    QFile written(copy);
+    QVERIFY(original.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.size(), original.size());
+    while (!original.atEnd()) {
+        const qint64 at = original.pos();
+        if (original.read(1 << 20) != written.read(1 << 20))
+            QFAIL(qPrintable(QString("the copy differs in the megabyte from byte %1").arg(at)));
+    }
 }
 
 QTEST_MAIN(TestTextFile)

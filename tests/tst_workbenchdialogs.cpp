@@ -8,12 +8,12 @@
 #include "MDIFrame.h"
 #include "ProgramStarter.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>

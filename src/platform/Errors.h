@@ -40,6 +40,12 @@ public:
     EOutOfResources() : EPlatformError(QStringLiteral("Not enough timers available")) {}
 };
 
+// The user cancelled what a handler was doing: the handler is abandoned and nothing is shown.
+class ECancelled : public EPlatformError {
+public:
+    ECancelled() : EPlatformError(QString()) {}
+};
+
 // Shows the error box: title "Norvel", the message, an OK button.
 void ShowErrorBox(const QString& message);
 
@@ -49,6 +55,7 @@ void Dispatch(Handler&& handler)
 {
     try {
         handler();
+    } catch (const ECancelled&) {
     } catch (const EPlatformError& error) {
         ShowErrorBox(error.Message());
     }

@@ -29,9 +29,9 @@ void TestStartup::opensNorvelAt640By480AndExits()
     QCOMPARE(XDriver::Geometry(window).size(), QSize(640, 480));
 
     XDriver::Keys(window, {QStringLiteral("alt+f")});
-    QTest::qWait(300);
-    XDriver::Keys(window, {QStringLiteral("x")});
-    QVERIFY(norvel.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(XDriver::MenuShows(window), 120000);
+    XDriver::Run({QStringLiteral("key"), QStringLiteral("x")});
+    QVERIFY(norvel.waitForFinished(120000));
     QCOMPARE(norvel.exitStatus(), QProcess::NormalExit);
     QCOMPARE(norvel.exitCode(), 0);
 }

@@ -3,10 +3,9 @@
 // at points of their choosing to see what a save interrupted there leaves on disk.
 #include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "TextArea.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 
 #include <cstdio>
 #include <memory>
@@ -21,7 +20,7 @@ int main(int argc, char** argv)
     auto editor = std::make_unique<TEditForm>(&frame);
     editor->Open(QString::fromLocal8Bit(argv[1]));
     for (int saved = 1;; ++saved) {
-        editor->Memo1->moveCursor(QTextCursor::End);
+        editor->Memo1->moveCaret(TTextArea::TMove::End);
         editor->Memo1->insertPlainText(QStringLiteral("x"));
         editor->Save1->trigger();
         std::printf("saved %d\n", saved);

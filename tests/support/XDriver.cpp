@@ -69,4 +69,13 @@ void Type(const QString& window, const QString& text)
     Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
+bool MenuShows(const QString& window)
+{
+    QStringList windows = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                               QStringLiteral("^norvel$")})
+                              .split(u'\n', Qt::SkipEmptyParts);
+    windows.removeAll(window);
+    return !windows.isEmpty();
+}
+
 } // namespace XDriver

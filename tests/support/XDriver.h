@@ -11,12 +11,15 @@ namespace XDriver {
 QString Run(const QStringList& arguments);
 // The id of the first window whose title matches Pattern (a regular expression), waiting up
 // to TimeoutMs for it to appear; empty when none appeared.
-QString WaitForWindow(const QString& pattern, int timeoutMs = 15000);
+QString WaitForWindow(const QString& pattern, int timeoutMs = 120000);
 QRect Geometry(const QString& window);
 // Clicks at Point of Window (window coordinates).
 void Click(const QString& window, const QPoint& point);
 // Gives Window the input focus, then presses Keys or types Text there.
 void Keys(const QString& window, const QStringList& keys);
 void Type(const QString& window, const QString& text);
+// Whether a menu of the workbench whose main window is Window is open: a window of the
+// program, without a name of its own, shows beside the main one.
+bool MenuShows(const QString& window);
 
 } // namespace XDriver

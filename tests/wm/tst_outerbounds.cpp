@@ -2,8 +2,8 @@
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -63,7 +63,7 @@ void TestOuterBounds::FocusEditor()
 {
     if (!frame_->ActiveMDIChild())
         frame_->NewChild();
-    QPlainTextEdit* memo = frame_->ActiveMDIChild()->Memo1;
+    TTextArea* memo = frame_->ActiveMDIChild()->Memo1;
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
     memo->setFocus();

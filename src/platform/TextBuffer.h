@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
+
+// The text of an editor window: UTF-16 text with "\n" between lines, held once, in blocks of a
+// bounded size, with an index of where each line starts. Finding a line or a position costs
+// the logarithm of the text's size; an edit costs the size of one block, wherever it is made.
+// Every edit is recorded for undo and redo.
+class TTextBuffer {
+public:
+    // Where an undo or redo left the text: the text now standing at Position, Length long.
+    struct TChange {
+        qsizetype Position = 0;
+        qsizetype Length = 0;
+    };
+
+    TTextBuffer();
+
+    // Replaces the whole text and forgets every edit.
+    void SetText(QStringView text);
+    // Adds text at the end without an undo record: for loading a file in parts.
+    void Append(QStringView text);
+
+    qsizetype Length() const { return length_; }
+    // Lines are separated by "\n": an empty text has one line, "a\n" has two.
+    qsizetype LineCount() const { return lineBreaks_ + 1; }
+    // The position of the line's first character; Line in 0..LineCount()-1.
+    qsizetype LineStart(qsizetype line) const;
+    // The line's length without its line break.
+    qsizetype LineLength(qsizetype line) const;
+    // The line holding Position (0..Length()).
+    qsizetype LineOf(qsizetype position) const;
+    // The length of the longest line, counted once when the text was set or loaded and grown
+    // by later edits; it never shrinks before the next SetText.
+    qsizetype LongestLine() const { return longestLine_; }
+
+    QChar At(qsizetype position) const;
+    // Length characters from Position, cut at the end of the text.
+    QString Text(qsizetype position, qsizetype length) const;
+    QString LineText(qsizetype line) const { return Text(LineStart(line), LineLength(line)); }
+    QString ToString() const { return Text(0, length_); }
+    // Calls Visit with the whole text in order, block by block, without copying it.
+    void ForEachBlock(const std::function<void(QStringView)>& visit) const;
+
+    // Replaces Length characters at Position by Text, as one step of undo. A step that types on
+    // where the previous one ended, replacing nothing, joins it when both are Typing steps.
+    void Replace(qsizetype position, qsizetype length, QStringView text, bool typing = false);
+    void Insert(qsizetype position, QStringView text, bool typing = false) { Replace(position, 0, text, typing); }
+    void Remove(qsizetype position, qsizetype length) { Replace(position, length, {}); }
+    // Ends the current typing step: the next typed text starts a step of its own.
+    void EndTyping() { typingOpen_ = false; }
+
+    bool CanUndo() const { return undone_ < steps_.size(); }
+    bool CanRedo() const { return undone_ > 0; }
+    TChange Undo();
+    TChange Redo();
+    void ForgetEdits();
+
+private:
+    struct TBlock {
+        QString Text;
+        qsizetype LineBreaks = 0;
+        // Offsets of the line breaks within Text, made when first asked for.
+        mutable std::vector<int> BreakOffsets;
+        mutable bool BreaksKnown = false;
+    };
+    struct TStep {
+        qsizetype Position = 0;
+        QString Removed;
+        QString Inserted;
+    };
+
+    void Apply(qsizetype position, qsizetype length, QStringView text);
+    void InsertRaw(qsizetype position, QStringView text);
+    void RemoveRaw(qsizetype position, qsizetype length);
+    // The block holding Position and the position where that block starts.
+    std::pair<std::size_t, qsizetype> BlockAt(qsizetype position) const;
+    void Reindex() const;
+    const std::vector<int>& Breaks(const TBlock& block) const;
+    void SplitIfLarge(std::size_t block);
+    void JoinIfSmall(std::size_t block);
+    void Recount(TBlock& block);
+    void GrowLongestLine(qsizetype position, qsizetype length);
+
+    std::vector<TBlock> blocks_;
+    // Sums over the blocks before each block, rebuilt when an edit changed block sizes.
+    mutable std::vector<qsizetype> charsBefore_;
+    mutable std::vector<qsizetype> breaksBefore_;
+    mutable bool indexed_ = false;
+    qsizetype length_ = 0;
+    qsizetype lineBreaks_ = 0;
+    qsizetype longestLine_ = 0;
+
+    std::vector<TStep> steps_;
+    std::size_t undone_ = 0; // steps at the end of steps_ that were undone
+    bool typingOpen_ = false;
+};
