@@ -9,6 +9,8 @@
 #include "MDIFrame.h"
 #include "TextArea.h"
 
+#include "ProcStatus.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,28 +53,6 @@ void WaitForPaint()
 {
     QApplication::processEvents();
     QApplication::processEvents();
-}
-
-long PeakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLong();
-    }
-    return -1;
-}
-
-long ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLong();
-    }
-    return -1;
 }
 
 // Starts a new peak from the memory held now.
@@ -178,7 +158,7 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
         qFatal("cannot write the bare copy");
     bareWrite.close();
     const double write = Milliseconds(timer);
-    const long barePeak = PeakKiB();
+    const long barePeak = ProcStatusKiB("VmHWM:");
     bareWindow.close();
     delete bareMemo->parentWidget();
     WaitForPaint();
@@ -195,7 +175,7 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     // What the bare program freed goes back to the system, so that the file's memory shows.
     malloc_trim(0);
     ResetPeak();
-    const long base = ResidentKiB();
+    const long base = ProcStatusKiB("VmRSS:");
     timer.start();
     editor->Open(name);
     const double open = Milliseconds(timer);
@@ -203,12 +183,12 @@ void Measure(const QTemporaryDir& folder, qsizetype size)
     editor->show();
     WaitForPaint();
     const double show = Milliseconds(timer);
-    const double bytesPerByte = double(PeakKiB() - base) * 1024 / double(size);
+    const double bytesPerByte = double(ProcStatusKiB("VmHWM:") - base) * 1024 / double(size);
     const Typing typing = TypeInTheMiddle(&frame, editor->Memo1);
     timer.start();
     editor->Save();
     const double save = Milliseconds(timer);
-    const long peak = PeakKiB();
+    const long peak = ProcStatusKiB("VmHWM:");
     editor->Memo1->setModified(false);
     editor->close();
     WaitForPaint();

@@ -8,6 +8,8 @@
 #include "MDIFrame.h"
 #include "ProgramStarter.h"
 
+#include "ProcStatus.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,17 +24,6 @@
 namespace {
 
 const int Lines = 200000;
-
-long ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLong();
-    }
-    return -1;
-}
 
 QString WriteTool(const QTemporaryDir& dir)
 {
@@ -70,7 +61,7 @@ int Measure(bool reference)
         sinceTick.start();
     });
 
-    const long before = ResidentKiB();
+    const long before = ProcStatusKiB("VmRSS:");
     const QString lastLine = QStringLiteral("src/hello.asm:%1: error:").arg(Lines);
     QPlainTextEdit* output = nullptr;
     QPlainTextEdit bare;
@@ -106,7 +97,7 @@ int Measure(bool reference)
     const qint64 elapsed = clock.elapsed();
     QApplication::processEvents();
     std::printf("%lld %lld %ld\n", static_cast<long long>(elapsed),
-                static_cast<long long>(std::max(longestGap, sinceTick.isValid() ? sinceTick.elapsed() : 0)), ResidentKiB() - before);
+                static_cast<long long>(std::max(longestGap, sinceTick.isValid() ? sinceTick.elapsed() : 0)), ProcStatusKiB("VmRSS:") - before);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (qobject_cast<TConsoleWindow*>(window))
             window->close();

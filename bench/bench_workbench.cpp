@@ -5,6 +5,7 @@
 // bench/startup.sh and bench/idle.sh. Run: QT_QPA_PLATFORM=offscreen bench_workbench
 #include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "ProcStatus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,17 +29,6 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long StatusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').constFirst().toLong();
-    }
-    return -1;
 }
 
 int Threads()
@@ -145,12 +135,12 @@ void MeasureWindows(const char* label, const std::function<void()>& addWindow, l
 {
     const int count = 20;
     Settle();
-    const long before = StatusKiB("VmRSS:");
+    const long before = ProcStatusKiB("VmRSS:");
     const int threadsBefore = Threads();
     for (int i = 0; i < count; ++i)
         addWindow();
     Settle();
-    const long perWindow = (StatusKiB("VmRSS:") - before) / count;
+    const long perWindow = (ProcStatusKiB("VmRSS:") - before) / count;
     const int added = Threads() - threadsBefore;
     std::printf("one %-22s %6ld KiB, threads added by %d windows: %d", label, perWindow, count, added);
     if (referenceKiB >= 0)
