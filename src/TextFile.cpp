@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString CodePoint(QChar character)
@@ -93,6 +97,29 @@ std::optional<TTextEncoding> ReadText(QIODevice& device, const QString& fileName
     Q_UNREACHABLE();
 }
 
+// Copies the run of ASCII characters other than "\n" that C starts with to Out, eight at a time,
+// and returns how many it copied: fewer than eight of them may be left over.
+qsizetype CopyPlainAscii(const char16_t* c, const char16_t* end, char* out)
+{
+    qsizetype copied = 0;
+#if defined(__SSE2__)
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i lineBreak = _mm_set1_epi16(short(u'\n'));
+    for (; end - c - copied >= 8; copied += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + copied));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(chars, beyondAscii), _mm_setzero_si128());
+        if (_mm_movemask_epi8(ascii) != 0xFFFF || _mm_movemask_epi8(_mm_cmpeq_epi16(chars, lineBreak)) != 0)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + copied), _mm_packus_epi16(chars, chars));
+    }
+#else
+    Q_UNUSED(c);
+    Q_UNUSED(end);
+    Q_UNUSED(out);
+#endif
+    return copied;
+}
+
 // Appends Piece as UTF-8, each line break as CR LF; Out has room for three bytes a character.
 // A surrogate without its partner, which no decoded file holds, becomes U+FFFD.
 char* AppendUtf8(QStringView piece, char* out)
@@ -100,6 +127,11 @@ char* AppendUtf8(QStringView piece, char* out)
     const char16_t* c = piece.utf16();
     const char16_t* const end = c + piece.size();
     while (c < end) {
+        const qsizetype plain = CopyPlainAscii(c, end, out);
+        c += plain;
+        out += plain;
+        if (c == end)
+            break;
         const char16_t u = *c++;
         if (u < 0x80) {
             if (u == u'\n')

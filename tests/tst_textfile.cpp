@@ -100,6 +100,10 @@ void TestTextFile::choosesEncoding_data()
                                  << QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC");
     QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBFx") << TTextEncoding::Utf8
                                           << QString(QChar(0xFEFF)) + "x";
+    const QByteArray mixed("mov ax, bx ; \xE2\x82\xAC sum of eight\r\n0123456789abcdef\xC3\xA9\r\n\r\n"
+                           "0123456\r\n\xF0\x9F\x98\x80xxxxxxxxxxxxxxxxx\r\nlast");
+    QTest::newRow("UTF-8 between long ASCII runs and line ends")
+        << mixed << TTextEncoding::Utf8 << QString::fromUtf8(mixed).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QTest::newRow("Latin-1") << QByteArray("caf\xE9") << TTextEncoding::EightBit << QString::fromLatin1("caf\xE9");
     QTest::newRow("UTF-8 cut at the end") << QByteArray("ab\xC3") << TTextEncoding::EightBit
                                           << QString::fromLatin1("ab\xC3");
