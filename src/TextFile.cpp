@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -98,7 +99,8 @@ std::optional<TTextEncoding> ReadText(QIODevice& device, const QString& fileName
 }
 
 // Copies the run of ASCII characters other than "\n" that C starts with to Out, eight at a time,
-// and returns how many it copied: fewer than eight of them may be left over.
+// and returns how many it copied: fewer than eight of them may be left over at the end. Out has
+// room for eight bytes more than are copied.
 qsizetype CopyPlainAscii(const char16_t* c, const char16_t* end, char* out)
 {
     qsizetype copied = 0;
@@ -108,9 +110,11 @@ qsizetype CopyPlainAscii(const char16_t* c, const char16_t* end, char* out)
     for (; end - c - copied >= 8; copied += 8) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + copied));
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(chars, beyondAscii), _mm_setzero_si128());
-        if (_mm_movemask_epi8(ascii) != 0xFFFF || _mm_movemask_epi8(_mm_cmpeq_epi16(chars, lineBreak)) != 0)
-            break;
+        const int stops = (~_mm_movemask_epi8(ascii) | _mm_movemask_epi8(_mm_cmpeq_epi16(chars, lineBreak))) & 0xFFFF;
+        // All eight go out; those from the first that needs more than a byte are written over.
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + copied), _mm_packus_epi16(chars, chars));
+        if (stops != 0)
+            return copied + std::countr_zero(unsigned(stops)) / 2;
     }
 #else
     Q_UNUSED(c);
