@@ -88,6 +88,20 @@ const TKeyMove KeyMoves[] = {
     {QKeySequence::SelectEndOfDocument, TTextArea::TMove::End, true},
 };
 
+// The start of the character before From and the end of the one after it: a character written
+// as two code units is stepped over whole.
+qsizetype CharacterBefore(const TTextBuffer& buffer, qsizetype from)
+{
+    const bool pair = from >= 2 && buffer.At(from - 1).isLowSurrogate() && buffer.At(from - 2).isHighSurrogate();
+    return std::max<qsizetype>(0, from - (pair ? 2 : 1));
+}
+
+qsizetype CharacterAfter(const TTextBuffer& buffer, qsizetype from)
+{
+    const bool pair = from + 1 < buffer.Length() && buffer.At(from).isHighSurrogate() && buffer.At(from + 1).isLowSurrogate();
+    return std::min(buffer.Length(), from + (pair ? 2 : 1));
+}
+
 const TKeyMove* KeyMoveOf(const QKeyEvent* event)
 {
     for (const TKeyMove& move : KeyMoves) {
@@ -270,16 +284,12 @@ void TTextArea::DeleteAfter(qsizetype end)
 
 void TTextArea::DeletePrevious()
 {
-    const bool pair = position_ >= 2 && buffer_.At(position_ - 1).isLowSurrogate()
-        && buffer_.At(position_ - 2).isHighSurrogate();
-    DeleteBefore(std::max<qsizetype>(0, position_ - (pair ? 2 : 1)));
+    DeleteBefore(CharacterBefore(buffer_, position_));
 }
 
 void TTextArea::DeleteNext()
 {
-    const bool pair = position_ + 1 < buffer_.Length() && buffer_.At(position_).isHighSurrogate()
-        && buffer_.At(position_ + 1).isLowSurrogate();
-    DeleteAfter(std::min(buffer_.Length(), position_ + (pair ? 2 : 1)));
+    DeleteAfter(CharacterAfter(buffer_, position_));
 }
 
 void TTextArea::DeleteWordBefore()
@@ -428,17 +438,9 @@ qsizetype TTextArea::MoveTarget(TMove move, qsizetype from, bool keepAnchor)
     case TMove::EndOfLine:
         return RowEnd(Locate(from).Row);
     case TMove::PreviousCharacter:
-        if (collapse)
-            return SelectionStart();
-        if (from >= 2 && buffer_.At(from - 1).isLowSurrogate() && buffer_.At(from - 2).isHighSurrogate())
-            return from - 2;
-        return std::max<qsizetype>(0, from - 1);
+        return collapse ? SelectionStart() : CharacterBefore(buffer_, from);
     case TMove::NextCharacter:
-        if (collapse)
-            return SelectionEnd();
-        if (from + 1 < length && buffer_.At(from).isHighSurrogate() && buffer_.At(from + 1).isLowSurrogate())
-            return from + 2;
-        return std::min(length, from + 1);
+        return collapse ? SelectionEnd() : CharacterAfter(buffer_, from);
     case TMove::PreviousWord:
         return TextWords::PreviousWordStart(buffer_, from);
     case TMove::NextWord:
