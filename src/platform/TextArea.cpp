@@ -114,7 +114,9 @@ void TTextArea::ShowChange(qsizetype firstLine, qsizetype lastLine, qsizetype ch
     rows_.TextChanged(firstLine, lastLine);
     PlaceCaret(changeEnd, changeEnd);
     goalX_ = -1;
-    UpdateScrollBars();
+    // The scroll range counts lines: only a change of lines, or of rows near the end, moves it.
+    if (lastLine < 0 || rows_.Wraps())
+        UpdateScrollBars();
     ensureCaretVisible();
     viewport()->update();
     setModified(true);
@@ -376,8 +378,11 @@ void TTextArea::showPosition(qsizetype position)
 
 void TTextArea::ShowComposedPosition(qsizetype position, int composedOffset)
 {
+    // Lines laid out for the first time may be wider than was counted.
+    if (rows_.ScrollWidth() != scrollWidth_)
+        UpdateScrollBars();
     rows_.ShowPosition(position, composedOffset, style()->pixelMetric(QStyle::PM_TextCursorWidth));
-    UpdateScrollBars();
+    ShowScrollValues();
     viewport()->update();
 }
 
@@ -445,22 +450,30 @@ void TTextArea::UpdateScrollBars()
     vertical->setRange(0, int(std::min<qsizetype>(rows_.LastPageTop().Line, INT_MAX)));
     vertical->setPageStep(rows_.VisibleRows());
     vertical->setSingleStep(1);
-    vertical->setValue(int(std::min<qsizetype>(rows_.Top().Line, INT_MAX)));
-    const qreal width = rows_.ScrollWidth();
-    pixelsPerScrollStep_ = std::max<qreal>(1, std::ceil(width / MostScrollSteps));
+    scrollWidth_ = rows_.ScrollWidth();
+    pixelsPerScrollStep_ = std::max<qreal>(1, std::ceil(scrollWidth_ / MostScrollSteps));
     QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, int(std::ceil(width / pixelsPerScrollStep_)));
+    horizontal->setRange(0, int(std::ceil(scrollWidth_ / pixelsPerScrollStep_)));
     horizontal->setPageStep(std::max(1, int(viewport()->width() / pixelsPerScrollStep_)));
     horizontal->setSingleStep(std::max(1, int(std::ceil(rows_.Layouts().CharWidth() * 2 / pixelsPerScrollStep_))));
+    settingScrollBars_ = false;
     rows_.SetScrollX(rows_.ScrollX());
-    horizontal->setValue(int(std::round(rows_.ScrollX() / pixelsPerScrollStep_)));
+    ShowScrollValues();
+}
+
+// The scroll bars show where the view stands.
+void TTextArea::ShowScrollValues()
+{
+    settingScrollBars_ = true;
+    verticalScrollBar()->setValue(int(std::min<qsizetype>(rows_.Top().Line, INT_MAX)));
+    horizontalScrollBar()->setValue(int(std::round(rows_.ScrollX() / pixelsPerScrollStep_)));
     settingScrollBars_ = false;
 }
 
 void TTextArea::SetTop(TTextRows::TRow top)
 {
     rows_.SetTop(top);
-    UpdateScrollBars();
+    ShowScrollValues();
     viewport()->update();
 }
 

@@ -155,6 +155,7 @@ private:
     // The view.
     void Relayout();
     void UpdateScrollBars();
+    void ShowScrollValues();
     void SetTop(TTextRows::TRow top);
     void ShowComposedPosition(qsizetype position, int composedOffset);
     void ShowPreedit();
@@ -178,6 +179,7 @@ private:
     // How many pixels one step of the horizontal scroll bar stands for: more than one only for
     // lines wider than a scroll bar can count.
     qreal pixelsPerScrollStep_ = 1;
+    qreal scrollWidth_ = 0;
     bool undoAvailable_ = false;
     bool redoAvailable_ = false;
     bool selectingByMouse_ = false;
