@@ -240,13 +240,10 @@ void TEditForm::Open(const QString& FileName)
 void TEditForm::SelectLine(int Line)
 {
     const TTextBuffer& text = Memo1->buffer();
-    qsizetype line = std::max(Line - 1, 0);
-    if (line >= text.LineCount()) {
-        // The empty line behind a final line end is no line of the file.
-        line = text.LineCount() - 1;
-        if (text.LineLength(line) == 0 && line > 0)
-            --line;
-    }
+    const qsizetype last = text.LineCount() - 1;
+    // The empty line behind a final line end is no line of the file.
+    const qsizetype lastOfFile = last > 0 && text.LineLength(last) == 0 ? last - 1 : last;
+    const qsizetype line = std::clamp<qsizetype>(Line - 1, 0, lastOfFile);
     Memo1->setSelection(text.LineStart(line) + text.LineLength(line), text.LineStart(line));
     Memo1->centerCaret();
     Memo1->setFocus();

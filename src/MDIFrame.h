@@ -57,6 +57,8 @@ public:
     QAction* TileHoriz = nullptr;
     QAction* Cascade1 = nullptr;
     QAction* ArrangeIcons1 = nullptr;
+    QAction* NextError1 = nullptr;
+    QAction* PreviousError1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* NorvelHelp = nullptr;
     QAction* AsmHelp = nullptr;

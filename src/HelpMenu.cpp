@@ -1,0 +1,25 @@
+#include "HelpMenu.h"
+
+#include "HelpEngine.h"
+
+#include <QMessageBox>
+
+void ShowHelpContents(const QString& helpFile)
+{
+    if (helpFile.isEmpty())
+        return;
+    Application::SetHelpFile(helpFile);
+    Application::HelpCommand(HELP_CONTENTS, QString());
+}
+
+void ShowConfiguredHelp(QWidget* parent, const QString& helpFile, const QString& item, const QString& setting)
+{
+    if (helpFile.isEmpty()) {
+        QMessageBox::information(parent, item,
+                                 QStringLiteral("No help file is set for %1. Set one in Configure, as \"%2\" under "
+                                                "\"Help Files\".")
+                                     .arg(item, setting));
+        return;
+    }
+    ShowHelpContents(helpFile);
+}

@@ -1,0 +1,135 @@
+#include "About.h"
+#include "Config.h"
+#include "Errors.h"
+#include "MDIFrame.h"
+#include "TestSupport.h"
+
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// What xprop says of a property of a window, after its "=" or "#"; empty when it is not set.
+QString XProperty(WId window, const char* name)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QLatin1String(name)});
+    xprop.waitForFinished();
+    const QString answer = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype value = answer.indexOf(QRegularExpression(QStringLiteral("[=#]")));
+    return value < 0 ? QString() : answer.mid(value + 1).trimmed();
+}
+
+// How the window manager sees a dialog: whose window it is, and what it lets the user do.
+struct TDialogLook {
+    bool Seen = false;
+    bool QtOwner = false; // the workbench is its transient parent for Qt
+    QString TransientFor;
+    QString AllowedActions;
+};
+
+enum class Dialog { Configure, About, Open, ErrorBox, HelpMessage };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Dialog)
+
+// Every dialog and message box belongs to the workbench under a real window manager: it is
+// transient for the workbench's window and cannot be minimised or maximised.
+class TestDialogOwners : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void dialogBelongsToTheWorkbench_data();
+    void dialogBelongsToTheWorkbench();
+
+private:
+    std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
+    std::unique_ptr<TConfigureForm> configure_;
+    std::unique_ptr<TAboutBox> about_;
+};
+
+void TestDialogOwners::init()
+{
+    env_ = std::make_unique<IsolatedEnvironment>();
+    Settings = TSettings();
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    configure_ = std::make_unique<TConfigureForm>();
+    ConfigureForm = configure_.get();
+    about_ = std::make_unique<TAboutBox>();
+    AboutBox = about_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void TestDialogOwners::cleanup()
+{
+    about_.reset();
+    configure_.reset();
+    frame_.reset();
+    FrameForm = nullptr;
+    ConfigureForm = nullptr;
+    AboutBox = nullptr;
+    env_.reset();
+}
+
+void TestDialogOwners::dialogBelongsToTheWorkbench_data()
+{
+    QTest::addColumn<Dialog>("dialog");
+    QTest::newRow("Configure") << Dialog::Configure;
+    QTest::newRow("About") << Dialog::About;
+    QTest::newRow("Open") << Dialog::Open;
+    QTest::newRow("error box") << Dialog::ErrorBox;
+    QTest::newRow("help message") << Dialog::HelpMessage;
+}
+
+void TestDialogOwners::dialogBelongsToTheWorkbench()
+{
+    QFETCH(Dialog, dialog);
+    TDialogLook look;
+    WhenModal<QDialog>([this, &look](QDialog* shown) {
+        look.Seen = true;
+        look.QtOwner = shown->windowHandle()->transientParent() == frame_->windowHandle();
+        // The window manager tells what it allows once it manages the window.
+        QTest::qWaitFor([&]() {
+            look.AllowedActions = XProperty(shown->winId(), "_NET_WM_ALLOWED_ACTIONS");
+            return !look.AllowedActions.isEmpty();
+        }, 20000);
+        look.TransientFor = XProperty(shown->winId(), "WM_TRANSIENT_FOR");
+        shown->reject();
+    }, 60000);
+    switch (dialog) {
+    case Dialog::Configure:
+        frame_->ConfigureButton->click();
+        break;
+    case Dialog::About:
+        frame_->AboutButton->click();
+        break;
+    case Dialog::Open:
+        frame_->OpenButton->click();
+        break;
+    case Dialog::ErrorBox:
+        ShowErrorBox(QStringLiteral("Something went wrong"));
+        break;
+    case Dialog::HelpMessage:
+        frame_->AsmHelp->trigger();
+        break;
+    }
+    QVERIFY(look.Seen);
+    QVERIFY(look.QtOwner);
+    QVERIFY2(look.TransientFor.endsWith(QStringLiteral("0x%1").arg(frame_->winId(), 0, 16)), qPrintable(look.TransientFor));
+    QVERIFY2(look.AllowedActions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(look.AllowedActions));
+    QVERIFY2(!look.AllowedActions.contains(QStringLiteral("MINIMIZE")), qPrintable(look.AllowedActions));
+    QVERIFY2(!look.AllowedActions.contains(QStringLiteral("MAXIMIZE")), qPrintable(look.AllowedActions));
+}
+
+QTEST_MAIN(TestDialogOwners)
+#include "tst_dialogowners.moc"
