@@ -237,14 +237,16 @@ void TEditForm::Open(const QString& FileName)
     setWindowTitle(FileNames::ExtractFileName(FileName));
 }
 
-void TEditForm::SelectLine(int Line)
+void TEditForm::ShowLine(int Line)
 {
     const TTextBuffer& text = Memo1->buffer();
     const qsizetype last = text.LineCount() - 1;
     // The empty line behind a final line end is no line of the file.
     const qsizetype lastOfFile = last > 0 && text.LineLength(last) == 0 ? last - 1 : last;
     const qsizetype line = std::clamp<qsizetype>(Line - 1, 0, lastOfFile);
-    Memo1->setSelection(text.LineStart(line) + text.LineLength(line), text.LineStart(line));
+    // Marked rather than selected: the first key typed must not replace the line.
+    Memo1->setCaret(text.LineStart(line));
+    Memo1->markLine(line);
     Memo1->centerCaret();
     Memo1->setFocus();
 }

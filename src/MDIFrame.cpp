@@ -403,7 +403,7 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
     }
     // The editor takes the focus before the workbench comes up, so that coming up is no
     // activation of the workbench's own controls (which would reload the settings).
-    editor->SelectLine(Line);
+    editor->ShowLine(Line);
     raise();
     activateWindow();
 }

@@ -213,6 +213,7 @@ void TestSourceLinks::failedAssemblyLeadsToTheSourceLine_data()
     QTest::newRow("relative, other case, not open yet") << "SRC/Hello.Asm" << 9 << false << 9;
     QTest::newRow("absolute, other case") << "%W/SRC/hello.ASM" << 9 << true << 9;
     QTest::newRow("past the end") << "%W/src/hello.asm" << 99 << true << 12;
+    QTest::newRow("one past the last line end") << "%W/src/hello.asm" << 13 << true << 12;
     QTest::newRow("first line") << "src/hello.asm" << 1 << false << 1;
 }
 
@@ -268,8 +269,13 @@ void TestSourceLinks::failedAssemblyLeadsToTheSourceLine()
         QCOMPARE(Settings.LastDir, env_->Work("src/"));
     const TTextArea* text = editor->Memo1;
     QCOMPARE(text->position(), text->buffer().LineStart(shownLine - 1));
-    QCOMPARE(text->selectedText(), QStringLiteral("line %1").arg(shownLine));
+    QVERIFY(!text->hasSelection());
+    QCOMPARE(text->markedLine(), shownLine - 1);
     QTRY_COMPARE(QApplication::focusWidget(), editor->Memo1);
+    // The line is marked, not selected: typing goes before it, and the mark goes.
+    QTest::keyClick(editor->Memo1, Qt::Key_X);
+    QCOMPARE(text->buffer().LineText(shownLine - 1), QStringLiteral("xline %1").arg(shownLine));
+    QCOMPARE(text->markedLine(), -1);
 }
 
 void TestSourceLinks::missingSourceIsReported()
@@ -440,6 +446,10 @@ void TestSourceLinks::nextErrorWalksTheErrors()
         walked << shownLine();
     }
     QCOMPARE(walked, (QList<qsizetype>{3, 5, 7, 3, 7}));
+    QCOMPARE(editor->Memo1->markedLine(), 6);
+    QVERIFY(!editor->Memo1->hasSelection());
+    QTest::keyClick(editor->Memo1, Qt::Key_Right);
+    QCOMPARE(editor->Memo1->markedLine(), -1);
 }
 
 QTEST_MAIN(TestSourceLinks)
