@@ -24,13 +24,32 @@ QString XProperty(WId window, const char* name)
     return value < 0 ? QString() : answer.mid(value + 1).trimmed();
 }
 
-// How the window manager sees a dialog: whose window it is, and what it lets the user do.
+// How the window manager sees a dialog: whose window it is, what the dialog asks the window
+// manager to offer, and what minimising it does.
 struct TDialogLook {
     bool Seen = false;
     bool QtOwner = false; // the workbench is its transient parent for Qt
+    bool Managed = false; // the window manager took it
     QString TransientFor;
-    QString AllowedActions;
+    QString MotifHints; // flags, functions, decorations, ...
+    bool WorkbenchWentAlong = false; // minimising the dialog minimised the workbench too
 };
+
+// Whether the Motif hints ask for the functions and decorations the hints list, none of them a
+// minimise or a maximise.
+bool OffersNoMinimiseOrMaximise(const QString& hints)
+{
+    const QStringList values = hints.split(QStringLiteral(", "));
+    if (values.size() < 3)
+        return false;
+    const uint flags = values[0].toUInt(nullptr, 0);
+    const uint functions = values[1].toUInt(nullptr, 0);
+    const uint decorations = values[2].toUInt(nullptr, 0);
+    const uint functionsGiven = 1, decorationsGiven = 2;
+    const uint minimiseFunction = 8, maximiseFunction = 16, minimiseButton = 32, maximiseButton = 64;
+    return (flags & functionsGiven) && (flags & decorationsGiven) && !(functions & (minimiseFunction | maximiseFunction))
+        && !(decorations & (minimiseButton | maximiseButton));
+}
 
 enum class Dialog { Configure, About, Open, ErrorBox, HelpMessage };
 
@@ -39,7 +58,9 @@ enum class Dialog { Configure, About, Open, ErrorBox, HelpMessage };
 Q_DECLARE_METATYPE(Dialog)
 
 // Every dialog and message box belongs to the workbench under a real window manager: it is
-// transient for the workbench's window and cannot be minimised or maximised.
+// transient for the workbench's window and asks for no minimise or maximise button; a window
+// manager that offers minimising all the same (openbox does, for every dialog) minimises the
+// workbench with it, so no dialog is lost while the workbench waits for it.
 class TestDialogOwners : public QObject {
     Q_OBJECT
 
@@ -99,11 +120,13 @@ void TestDialogOwners::dialogBelongsToTheWorkbench()
         look.Seen = true;
         look.QtOwner = shown->windowHandle()->transientParent() == frame_->windowHandle();
         // The window manager tells what it allows once it manages the window.
-        QTest::qWaitFor([&]() {
-            look.AllowedActions = XProperty(shown->winId(), "_NET_WM_ALLOWED_ACTIONS");
-            return !look.AllowedActions.isEmpty();
-        }, 20000);
+        look.Managed = QTest::qWaitFor(
+            [&]() { return !XProperty(shown->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }, 20000);
         look.TransientFor = XProperty(shown->winId(), "WM_TRANSIENT_FOR");
+        look.MotifHints = XProperty(shown->winId(), "_MOTIF_WM_HINTS");
+        // A window manager that offers minimising anyway takes the workbench along.
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(shown->winId())});
+        look.WorkbenchWentAlong = QTest::qWaitFor([this]() { return frame_->isMinimized(); }, 20000);
         shown->reject();
     }, 60000);
     switch (dialog) {
@@ -125,10 +148,10 @@ void TestDialogOwners::dialogBelongsToTheWorkbench()
     }
     QVERIFY(look.Seen);
     QVERIFY(look.QtOwner);
+    QVERIFY(look.Managed);
     QVERIFY2(look.TransientFor.endsWith(QStringLiteral("0x%1").arg(frame_->winId(), 0, 16)), qPrintable(look.TransientFor));
-    QVERIFY2(look.AllowedActions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(look.AllowedActions));
-    QVERIFY2(!look.AllowedActions.contains(QStringLiteral("MINIMIZE")), qPrintable(look.AllowedActions));
-    QVERIFY2(!look.AllowedActions.contains(QStringLiteral("MAXIMIZE")), qPrintable(look.AllowedActions));
+    QVERIFY2(OffersNoMinimiseOrMaximise(look.MotifHints), qPrintable(look.MotifHints));
+    QVERIFY(look.WorkbenchWentAlong);
 }
 
 QTEST_MAIN(TestDialogOwners)
