@@ -12,14 +12,17 @@ void ShowHelpContents(const QString& helpFile)
     Application::HelpCommand(HELP_CONTENTS, QString());
 }
 
+void ShowMissingHelpFile(QWidget* parent, const QString& item, const QString& setting)
+{
+    QMessageBox::information(
+        parent, item,
+        QStringLiteral("No help file is set for %1. Set one in Configure, as \"%2\" under \"Help Files\".").arg(item, setting));
+}
+
 void ShowConfiguredHelp(QWidget* parent, const QString& helpFile, const QString& item, const QString& setting)
 {
-    if (helpFile.isEmpty()) {
-        QMessageBox::information(parent, item,
-                                 QStringLiteral("No help file is set for %1. Set one in Configure, as \"%2\" under "
-                                                "\"Help Files\".")
-                                     .arg(item, setting));
-        return;
-    }
-    ShowHelpContents(helpFile);
+    if (helpFile.isEmpty())
+        ShowMissingHelpFile(parent, item, setting);
+    else
+        ShowHelpContents(helpFile);
 }

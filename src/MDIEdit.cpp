@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "FontDialog.h"
 #include "HelpEngine.h"
+#include "HelpMenu.h"
 #include "LoadProgress.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
@@ -525,18 +526,20 @@ void TEditForm::PrintSetup1Click()
 
 void TEditForm::AsmTopicSearch1Click()
 {
-    TopicSearch(Settings.AsmHelpFile);
+    TopicSearch(Settings.AsmHelpFile, QStringLiteral("Asm Topic Search"), QStringLiteral("Asm Help File"));
 }
 
 void TEditForm::X86TopicSearch1Click()
 {
-    TopicSearch(Settings.X86HelpFile);
+    TopicSearch(Settings.X86HelpFile, QStringLiteral("X86 Topic Search"), QStringLiteral("X86 Help File"));
 }
 
-void TEditForm::TopicSearch(const QString& HelpFile)
+void TEditForm::TopicSearch(const QString& HelpFile, const QString& item, const QString& setting)
 {
-    if (HelpFile.isEmpty())
+    if (HelpFile.isEmpty()) {
+        ShowMissingHelpFile(this, item, setting);
         return;
+    }
     const QString selection = Memo1->selectedText();
     Application::SetHelpFile(HelpFile);
     if (Application::HelpCommand(HELP_CONTENTS, QString()))

@@ -134,7 +134,9 @@ private:
     void UpdateEditItems();
     // Writes the text's colour, face and size to the settings file.
     void SaveFontSettings();
-    void TopicSearch(const QString& HelpFile);
+    // Item and Setting name the menu item and its help file's setting for a message when
+    // HelpFile is not set.
+    void TopicSearch(const QString& HelpFile, const QString& item, const QString& setting);
     // Whether Key is the shortcut of an Edit item that may act now.
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
