@@ -1,4 +1,5 @@
 #include "ConsoleLinks.h"
+#include "ConsoleRows.h"
 #include "ConsoleWindow.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
@@ -89,6 +90,8 @@ private slots:
     void consolesAreInTheWindowMenu();
     void runConsoleTakesTheTyping();
     void nextErrorWalksTheErrors();
+    void dosNamesLeadBackThroughTheDrives_data();
+    void dosNamesLeadBackThroughTheDrives();
 
 private:
     void ShowFrame(const QByteArray& settings = QByteArray());
@@ -450,6 +453,32 @@ void TestSourceLinks::nextErrorWalksTheErrors()
     QVERIFY(!editor->Memo1->hasSelection());
     QTest::keyClick(editor->Memo1, Qt::Key_Right);
     QCOMPARE(editor->Memo1->markedLine(), -1);
+}
+
+void TestSourceLinks::dosNamesLeadBackThroughTheDrives_data()
+{
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("working folder") << "**Error** C:\\HELLO.ASM(9) x" << "/home/ann/work/HELLO.ASM";
+    QTest::newRow("lower case, forward slashes") << "c:/src/hello.asm:9: error: x" << "/home/ann/work/src/hello.asm";
+    QTest::newRow("another drive") << "E:\\SUB\\X.ASM(9) : error A2008: x" << "/opt/more/SUB/X.ASM";
+    QTest::newRow("no folder: the working folder") << "HELLO.ASM(9) : error A2008: x" << "/home/ann/work/HELLO.ASM";
+    QTest::newRow("a drive the run has not") << "**Error** F:\\HELLO.ASM(9) x" << "/home/ann/work/F:\\HELLO.ASM";
+}
+
+// A DOS name on a drive of the run is the file in the folder that drive stands for.
+void TestSourceLinks::dosNamesLeadBackThroughTheDrives()
+{
+    QFETCH(QString, printed);
+    QFETCH(QString, file);
+    QPlainTextEdit output;
+    TConsoleLinks links(&output);
+    links.SetFolder("/home/ann/work");
+    links.SetDrives({{u'C', "/home/ann/work"}, {u'D', "/opt/tools"}, {u'E', "/opt/more"}});
+    ConsoleRows::Append(&output, QString(printed + u'\n'));
+    QSignalSpy chosen(&links, &TConsoleLinks::SourceLineChosen);
+    QVERIFY(links.ChooseNext(true));
+    QCOMPARE(chosen.value(0), (QList<QVariant>{file, 9}));
 }
 
 QTEST_MAIN(TestSourceLinks)
