@@ -409,7 +409,8 @@ void TestDosBox::dosNames()
     WinExec(commandLine, SW_SHOWMINIMIZED);
     const QString product = QFileInfo(sourcePath).path() + "/HELLO.OBJ";
     if (refused) {
-        QTRY_VERIFY(Console(commandLine) && !Console(commandLine)->IsRunning());
+        QTRY_VERIFY(Text(commandLine).contains("differ only in letter case"));
+        QVERIFY(!Console(commandLine)->IsRunning());
         const QString text = Text(commandLine);
         QVERIFY2(text.contains(sourcePath) && text.contains(env_->Work(decoys.first()))
                      && text.contains("differ only in letter case"),

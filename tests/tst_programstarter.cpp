@@ -410,7 +410,7 @@ void TestProgramStarter::missingToolSaysWhatToDo()
 {
     qputenv("PATH", QByteArray("/no/such/tools:") + env_->WorkDir().toLocal8Bit());
     WinExec("Tasm hello.asm", SW_SHOWMINIMIZED);
-    QTRY_VERIFY(Console("Tasm hello.asm") && !Console("Tasm hello.asm")->IsRunning());
+    QTRY_VERIFY(Text("Tasm hello.asm").count(u'\n') >= 2);
     const QStringList lines = Text("Tasm hello.asm").split(u'\n');
     QCOMPARE(lines.value(0), QString("Cannot find the program Tasm."));
     QVERIFY2(lines.value(1).startsWith("Looked for it in /no/such/tools, " + env_->WorkDir() + ", "), qPrintable(lines.value(1)));

@@ -79,6 +79,7 @@ void TConsoleWindow::Run(int showMode, TDosScreen dosScreen, const QString& work
     pending_ = NewBuffer();
     linesShown_ = 0;
     takesInput_ = dosScreen == TDosScreen::Window;
+    ended_ = false;
     if (!takesInput_)
         latestTool = this;
     DroppedNote->hide();
@@ -135,6 +136,8 @@ void TConsoleWindow::ShowPending()
     }
     if (!pending_.IsEmpty())
         batch_->start();
+    else if (std::exchange(ended_, false) && links_->HasLinks())
+        ShowNormally();
     const qint64 dropped = pending_.Dropped() + linesShown_ + 1 - Output->blockCount();
     if (dropped > 0) {
         DroppedNote->setText(
@@ -173,12 +176,10 @@ void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
 void TConsoleWindow::ShowEnding(const QString& ending, bool failed)
 {
     setWindowTitle(QStringLiteral("%1 [%2]").arg(commandLine_, ending));
-    // The last of the output is still on its way to the window.
-    ShowPending();
-    while (!pending_.IsEmpty())
-        ShowPending();
-    if (failed || links_->HasLinks())
+    if (failed)
         ShowNormally();
+    // The output's links are known once its last batch is shown.
+    ended_ = !failed;
 }
 
 void TConsoleWindow::ShowNormally()

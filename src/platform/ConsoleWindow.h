@@ -64,4 +64,5 @@ private:
     QTimer* batch_;
     qint64 linesShown_ = 0;
     bool takesInput_ = false; // the program the workbench built: what is typed goes to it
+    bool ended_ = false;      // the run ended well, and the rest of its output is on its way
 };
