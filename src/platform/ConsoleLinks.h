@@ -1,10 +1,11 @@
 #pragma once
 
+#include "DosDrives.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTextCharFormat>
-#include <utility>
 
 class QPlainTextEdit;
 class QTextBlock;
@@ -20,9 +21,6 @@ public:
 signals:
     void Chosen(const QString& fileName, int line);
 };
-
-// A DOS drive of a run and the folder it stands for.
-using TDriveFolder = std::pair<QChar, QString>;
 
 // Turns the lines of a console's output that name a source line (see ParseErrorLine) into
 // links: they show underlined in the link colour; a double click or Enter on one chooses it;

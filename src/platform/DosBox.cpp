@@ -75,7 +75,7 @@ QString DosArgument(const QString& argument, const QString& workFolder, TDosDriv
     failure = CaseTwinFailure(path);
     if (!failure.isEmpty() || !argument.contains(u'/') || !drives.IsFileName(path))
         return argument;
-    if (!IsDosName(NameOf(path))) {
+    if (!IsDosName(DosPath::Name(path))) {
         failure = Unfit(path);
         return {};
     }
@@ -181,8 +181,8 @@ TDosBoxCall ComposeDosBoxCall(const TDosBoxRequest& request)
 {
     TDosBoxCall call;
     const QString program = QDir::cleanPath(request.Program);
-    TDosDrives drives(request.WorkFolder, FolderOf(program));
-    if (!IsDosName(NameOf(program))) {
+    TDosDrives drives(request.WorkFolder, DosPath::Folder(program));
+    if (!IsDosName(DosPath::Name(program))) {
         call.Failure = Unfit(program);
         return call;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "ConsoleLinks.h"
+#include "DosDrives.h"
 
 #include <QByteArray>
 #include <QString>

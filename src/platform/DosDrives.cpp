@@ -10,13 +10,13 @@ constexpr char16_t LastExtraDrive = u'X';
 
 } // namespace
 
-QString FolderOf(const QString& path)
+QString DosPath::Folder(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-QString NameOf(const QString& path)
+QString DosPath::Name(const QString& path)
 {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
@@ -30,7 +30,7 @@ TDosDrives::TDosDrives(const QString& workFolder, const QString& programFolder)
 
 bool TDosDrives::IsFileName(const QString& path) const
 {
-    const QString folder = FolderOf(path);
+    const QString folder = DosPath::Folder(path);
     for (const TDriveFolder& drive : drives_) {
         if (drive.second == folder)
             return true;
@@ -40,7 +40,7 @@ bool TDosDrives::IsFileName(const QString& path) const
 
 QString TDosDrives::DosName(const QString& path, QString& failure)
 {
-    const QString folder = FolderOf(path);
+    const QString folder = DosPath::Folder(path);
     QChar letter;
     for (const TDriveFolder& drive : drives_) {
         if (drive.second == folder)
@@ -56,13 +56,13 @@ QString TDosDrives::DosName(const QString& path, QString& failure)
         }
         drives_.append({letter, folder});
     }
-    return QString(letter) + QStringLiteral(":\\") + NameOf(path).toUpper();
+    return QString(letter) + QStringLiteral(":\\") + DosPath::Name(path).toUpper();
 }
 
 QString CaseTwinFailure(const QString& path)
 {
-    const QString name = NameOf(path);
-    const QDir folder(FolderOf(path));
+    const QString name = DosPath::Name(path);
+    const QDir folder(DosPath::Folder(path));
     QStringList twins;
     for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ConsoleLinks.h"
-
 #include <QList>
 #include <QString>
+#include <utility>
+
+// A DOS drive of a run and the folder it stands for.
+using TDriveFolder = std::pair<QChar, QString>;
 
 // The drives of one DOS run: C: the working folder, D: the program's folder when it differs,
 // then E:, F: and on for the folders of other files the run is given. DOSBox reaches each
@@ -28,5 +30,8 @@ private:
 // differs only in case (naming both), or an empty text.
 QString CaseTwinFailure(const QString& path);
 
-QString FolderOf(const QString& path);
-QString NameOf(const QString& path);
+// The folder and the name of a path.
+namespace DosPath {
+QString Folder(const QString& path);
+QString Name(const QString& path);
+} // namespace DosPath
