@@ -243,6 +243,7 @@ void TTextBuffer::ForgetEdits()
     steps_.clear();
     undone_ = 0;
     typingOpen_ = false;
+    actionDepth_ = 0;
     actionStarted_ = false;
 }
 

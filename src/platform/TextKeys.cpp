@@ -13,13 +13,20 @@ QKeyCombination CombinationOf(const QKeyEvent* event)
                            Qt::Key(event->key()));
 }
 
-// Text that a key types: printable characters without Ctrl, Alt or Meta held.
+// Text that a key types: characters other than control characters, without Ctrl, Alt or Meta
+// held. Separators and characters without a meaning of their own are typed as any other.
 bool TypesText(const QKeyEvent* event)
 {
     if (event->text().isEmpty() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = event->text();
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// A key without a code of its own (a character a keyboard sends as text) only types.
+bool HasCode(const QKeyEvent* event)
+{
+    return event->key() != 0 && event->key() != Qt::Key_unknown;
 }
 
 bool IsTab(const QKeyEvent* event)
@@ -59,7 +66,7 @@ const TKeyMove KeyMoves[] = {
     {QKeySequence::SelectEndOfDocument, {TTextMove::End, true}},
 };
 
-// A key that edits, with the keys every desktop also knows for it.
+// A key that edits, with the keys every desktop also knows for it (an unused one is Key_unknown).
 struct TKeyCommand {
     QKeySequence::StandardKey Key;
     QKeyCombination Also[2];
@@ -88,6 +95,8 @@ namespace TextKeys {
 
 std::optional<TMoveKey> MoveOf(const QKeyEvent* event)
 {
+    if (!HasCode(event))
+        return std::nullopt;
     for (const TKeyMove& move : KeyMoves) {
         if (event->matches(move.Key))
             return move.Move;
@@ -99,6 +108,8 @@ std::optional<TCommand> CommandOf(const QKeyEvent* event)
 {
     const QKeyCombination pressed = CombinationOf(event);
     for (const TKeyCommand& command : KeyCommands) {
+        if (!HasCode(event))
+            break;
         if (event->matches(command.Key) || pressed == command.Also[0] || pressed == command.Also[1])
             return command.Command;
     }
