@@ -739,7 +739,7 @@ void TestTextArea::markedLineShowsUntilCaretMoveOrEdit()
     const QColor plain = backgroundOf(0);
     QVERIFY(backgroundOf(1) != plain);
     QCOMPARE(backgroundOf(2), plain);
-    Play(area.get(), script);
+    PlayKeys(area.get(), script);
     QCOMPARE(area->markedLine(), -1);
     QCOMPARE(backgroundOf(1), plain);
 }
