@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QWindow>
@@ -124,9 +125,17 @@ void TestDialogOwners::dialogBelongsToTheWorkbench()
             [&]() { return !XProperty(shown->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }, 20000);
         look.TransientFor = XProperty(shown->winId(), "WM_TRANSIENT_FOR");
         look.MotifHints = XProperty(shown->winId(), "_MOTIF_WM_HINTS");
-        // A window manager that offers minimising anyway takes the workbench along.
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(shown->winId())});
-        look.WorkbenchWentAlong = QTest::qWaitFor([this]() { return frame_->isMinimized(); }, 20000);
+        // A window manager that offers minimising anyway takes the workbench along. A dialog still
+        // coming up can miss the request: it is made again, as a user would click again.
+        QElapsedTimer sinceAsked;
+        look.WorkbenchWentAlong = QTest::qWaitFor([&]() {
+            if (!sinceAsked.isValid() || sinceAsked.elapsed() > 1000) {
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("windowminimize"), QString::number(shown->winId())});
+                sinceAsked.start();
+            }
+            return frame_->isMinimized();
+        }, 30000);
         shown->reject();
     }, 60000);
     switch (dialog) {
