@@ -84,6 +84,7 @@ void TTextArea::textReplaced()
     rows_.TextReplaced();
     Relayout();
     goalX_ = -1;
+    markedLine_ = -1;
     dropShown_ = false;
     PlaceCaret(0, 0);
     setModified(false);
@@ -112,6 +113,7 @@ void TTextArea::Edit(qsizetype position, qsizetype length, QStringView text, boo
 void TTextArea::ShowChange(qsizetype firstLine, qsizetype lastLine, qsizetype changeEnd)
 {
     rows_.TextChanged(firstLine, lastLine);
+    markedLine_ = -1;
     PlaceCaret(changeEnd, changeEnd);
     goalX_ = -1;
     // The scroll range counts lines: only a change of lines, or of rows near the end, moves it.
@@ -261,6 +263,12 @@ void TTextArea::setSelection(qsizetype anchor, qsizetype position)
     ensureCaretVisible();
 }
 
+void TTextArea::markLine(qsizetype line)
+{
+    markedLine_ = line < buffer_.LineCount() ? line : -1;
+    viewport()->update();
+}
+
 void TTextArea::PlaceCaret(qsizetype anchor, qsizetype position)
 {
     anchor = WholeCharacter(buffer_, anchor);
@@ -273,6 +281,7 @@ void TTextArea::PlaceCaret(qsizetype anchor, qsizetype position)
     const bool moved = position != position_;
     anchor_ = anchor;
     position_ = position;
+    markedLine_ = -1;
     viewport()->update();
     if (moved)
         emit cursorPositionChanged();
@@ -509,6 +518,7 @@ void TTextArea::paintEvent(QPaintEvent* event)
     state.SelectionEnd = SelectionEnd();
     state.Caret = hasFocus() && caretShown_ ? caretRect() : QRect();
     state.Drop = dropShown_ ? qsizetype(dropPosition_) : -1;
+    state.MarkedLine = markedLine_;
     state.Palette = palette();
     const qreal widest = rows_.Layouts().WidestSeen();
     // The row above the top one stays out of the margin.

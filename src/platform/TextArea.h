@@ -72,6 +72,10 @@ public:
     void setSelection(qsizetype anchor, qsizetype position);
     void setCaret(qsizetype position) { setSelection(position, position); }
     void moveCaret(TMove move, bool keepAnchor = false, int times = 1);
+    // Marks a line (counted from 0) with a highlighted background until the next edit or caret
+    // move; less than 0 for none.
+    void markLine(qsizetype line);
+    qsizetype markedLine() const { return markedLine_; }
     // Scrolls so that the caret's line stands in the middle of the view, or only just in view.
     void centerCaret();
     void ensureCaretVisible();
@@ -166,6 +170,7 @@ private:
     TTextMark dropPosition_{buffer_};
     bool dropShown_ = false;
     bool modified_ = false;
+    qsizetype markedLine_ = -1;
 
     // mutable: the rows lay lines out, and keep them, when asked where things are.
     mutable TTextRows rows_{buffer_};
