@@ -64,8 +64,12 @@ void TTextArea::RunCommand(TextKeys::TCommand command, const QString& text)
 
 // Input methods.
 
+// A composition is one step of undo with whatever it replaced, from its start to its commit.
 void TTextArea::inputMethodEvent(QInputMethodEvent* event)
 {
+    const bool wasComposing = inputMethod_.Composing();
+    if (!wasComposing && !event->preeditString().isEmpty())
+        buffer_.BeginAction();
     const bool replaces = event->replacementLength() > 0 || event->replacementStart() != 0;
     if (!event->commitString().isEmpty() || replaces || (!event->preeditString().isEmpty() && hasSelection())) {
         qsizetype start = SelectionStart();
@@ -87,6 +91,8 @@ void TTextArea::inputMethodEvent(QInputMethodEvent* event)
         }
     }
     inputMethod_.SetComposed(event->preeditString(), caret);
+    if (wasComposing && !inputMethod_.Composing())
+        buffer_.EndAction();
     ShowPreedit();
     ensureCaretVisible();
     event->accept();
@@ -108,6 +114,7 @@ void TTextArea::CommitComposition()
     ShowPreedit();
     QGuiApplication::inputMethod()->reset();
     Edit(SelectionStart(), SelectionEnd() - SelectionStart(), composed);
+    buffer_.EndAction();
 }
 
 QVariant TTextArea::inputMethodQuery(Qt::InputMethodQuery query) const
