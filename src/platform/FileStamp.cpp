@@ -11,7 +11,7 @@ TFileStamp StampOf(const QString& name)
 {
     const QString target = SaveTarget(name);
     struct stat status {};
-    if (target.isEmpty() || ::stat(PosixFile::Encoded(target).constData(), &status) != 0)
+    if (target.isEmpty() || ::stat(PosixFile::Encoded(target).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
     return {true,
             quint64(status.st_dev),

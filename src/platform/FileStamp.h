@@ -20,7 +20,8 @@ struct TFileStamp {
 namespace FileSystem {
 
 // The stamp of the file a save of Name would replace (looked up as SaveTarget does); a stamp
-// that does not exist when there is no such file.
+// that does not exist when there is no such file or it is no ordinary file (a save then fails
+// or makes a new file: nobody's text is replaced).
 TFileStamp StampOf(const QString& name);
 
 } // namespace FileSystem
