@@ -221,14 +221,16 @@ char* AppendEightBit(QStringView piece, char* out, const QString& fileName, qsiz
     return out;
 }
 
-// Encodes text handed over in pieces of any size, handing the bytes of each to Sink. A
-// surrogate pair cut between two pieces is encoded as the one character it is.
+// Encodes text handed over in pieces of any size, handing the bytes to Sink in runs of about a
+// megabyte, so that the many small blocks of a text cost few writes. A surrogate pair cut
+// between two pieces is encoded as the one character it is.
 class TEncoder {
 public:
     using TSink = std::function<void(const char* data, qsizetype size)>;
 
     TEncoder(TTextEncoding encoding, const QString& fileName, TSink sink)
-        : encoding_(encoding), fileName_(fileName), sink_(std::move(sink)), bytes_(PieceChars * 3, Qt::Uninitialized)
+        : encoding_(encoding), fileName_(fileName), sink_(std::move(sink)),
+          run_(RunBytes + PieceChars * 3, Qt::Uninitialized)
     {
     }
 
@@ -263,23 +265,35 @@ public:
             highSurrogate_ = 0;
             EncodePiece(QStringView(&alone, 1));
         }
+        HandOnRun();
     }
 
 private:
     static constexpr qsizetype PieceChars = 1 << 16;
+    static constexpr qsizetype RunBytes = 1 << 20;
 
     void EncodePiece(QStringView piece)
     {
-        char* const begin = bytes_.data();
-        char* const end = encoding_ == TTextEncoding::Utf8 ? AppendUtf8(piece, begin)
-                                                           : AppendEightBit(piece, begin, fileName_, &line_);
-        sink_(begin, end - begin);
+        char* const run = run_.data();
+        char* const end = encoding_ == TTextEncoding::Utf8 ? AppendUtf8(piece, run + filled_)
+                                                           : AppendEightBit(piece, run + filled_, fileName_, &line_);
+        filled_ = end - run;
+        if (filled_ >= RunBytes)
+            HandOnRun();
+    }
+
+    void HandOnRun()
+    {
+        if (filled_ > 0)
+            sink_(run_.constData(), filled_);
+        filled_ = 0;
     }
 
     TTextEncoding encoding_;
     QString fileName_;
     TSink sink_;
-    QByteArray bytes_;
+    QByteArray run_;
+    qsizetype filled_ = 0; // the bytes of the run encoded so far
     qsizetype line_ = 1;
     char16_t highSurrogate_ = 0; // the last character fed, when it starts a pair
 };
