@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "MDIFrame.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 TCommandLineFiles::TCommandLineFiles(TFrameForm& frame, const QStringList& files)
@@ -12,13 +13,22 @@ TCommandLineFiles::TCommandLineFiles(TFrameForm& frame, const QStringList& files
     QTimer::singleShot(0, this, &TCommandLineFiles::OpenNext);
 }
 
+// Opens files for a moment, then lets the event loop run: the workbench answers within that
+// moment, and is not drawn anew after every one of many small files.
 void TCommandLineFiles::OpenNext()
 {
-    if (next_ == files_.size()) {
+    QElapsedTimer moment;
+    moment.start();
+    while (next_ < files_.size() && !moment.hasExpired(MomentMs))
+        OpenOne(FileNames::ExpandFileName(files_[next_++]));
+    if (next_ < files_.size())
+        QTimer::singleShot(0, this, &TCommandLineFiles::OpenNext);
+    else
         Finish();
-        return;
-    }
-    const QString file = FileNames::ExpandFileName(files_[next_++]);
+}
+
+void TCommandLineFiles::OpenOne(const QString& file)
+{
     // Each open marks the settings changed; they are written once, at the end, not at every
     // tick while files open.
     const bool changed = Settings.SettingsChanged;
@@ -27,7 +37,6 @@ void TCommandLineFiles::OpenNext()
         lastDir_ = Settings.LastDir;
     });
     Settings.SettingsChanged = changed;
-    QTimer::singleShot(0, this, &TCommandLineFiles::OpenNext);
 }
 
 void TCommandLineFiles::Finish()

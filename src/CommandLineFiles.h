@@ -7,7 +7,7 @@
 class TFrameForm;
 
 // Opens the files named on the command line, one editor window each, as the Open button opens
-// one, one file per turn of the event loop, so that the workbench answers while many open. A
+// one, letting the event loop run every 100 ms, so that the workbench answers while many open. A
 // file that cannot be opened is reported in the error box and the others still open. The
 // settings file is written once, when the last file is open (not at all when none opened).
 class TCommandLineFiles : public QObject {
@@ -21,7 +21,10 @@ signals:
     void Finished();
 
 private:
+    static constexpr int MomentMs = 100;
+
     void OpenNext();
+    void OpenOne(const QString& file);
     void Finish();
 
     TFrameForm& frame_;
