@@ -1,7 +1,7 @@
 #include "About.h"
+#include "CommandLineFiles.h"
 #include "Config.h"
 #include "Errors.h"
-#include "CommandLineFiles.h"
 #include "MDIFrame.h"
 #include "ProgramArguments.h"
 

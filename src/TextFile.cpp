@@ -90,13 +90,13 @@ qsizetype ReadPart(QIODevice& device, QByteArray& part, const QString& fileName)
     return filled;
 }
 
-// The text so far, decoded as UTF-8, as 8-bit text would have given it. A surrogate pair that
-// the buffer keeps in two blocks is converted whole.
-TTextBuffer AsEightBit(const TTextBuffer& utf8)
+// Turns the text so far, decoded as UTF-8, into what 8-bit text would have given. A surrogate
+// pair that the buffer keeps in two blocks is converted whole.
+void TurnToEightBit(TTextBuffer& text)
 {
     TTextBuffer converted;
     QString carried;
-    utf8.ForEachBlock([&](QStringView block) {
+    text.ForEachBlock([&](QStringView block) {
         QString piece = carried + block.toString();
         carried.clear();
         if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
@@ -106,7 +106,7 @@ TTextBuffer AsEightBit(const TTextBuffer& utf8)
         converted.Append(Utf8TextAsEightBit(piece));
     });
     converted.Append(Utf8TextAsEightBit(carried));
-    return converted;
+    text = std::move(converted);
 }
 
 // Reads the text in one pass, as UTF-8 as long as it is valid UTF-8; from the first part that
@@ -125,14 +125,14 @@ std::optional<TTextEncoding> ReadText(QIODevice& device, const QString& fileName
         const qsizetype count = ReadPart(device, part, fileName);
         if (count == 0) {
             if (!decoder.Finish()) {
-                fresh = AsEightBit(fresh);
+                TurnToEightBit(fresh);
                 decoder.SwitchToEightBit({}, append);
             }
             break;
         }
         const QByteArrayView read(part.constData(), count);
         if (!decoder.Decode(read, append)) {
-            fresh = AsEightBit(fresh);
+            TurnToEightBit(fresh);
             decoder.SwitchToEightBit(read, append);
         }
         done += count;
