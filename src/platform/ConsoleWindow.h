@@ -4,6 +4,7 @@
 #include "OutputBuffer.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,12 @@ public:
     bool IsRunning() const;
     const QString& CommandLine() const { return commandLine_; }
 
+    // Shows a program that another part of the workbench runs (the debugger's): its output
+    // comes through AppendOutput, lines typed into Input go to WriteLine, until Detach.
+    void Attach(std::function<void(const QString&)> writeLine);
+    void AppendOutput(const QString& text) { Append(text); }
+    void Detach(const QString& ending);
+
     static constexpr qsizetype MaxLines = 10000;
     static constexpr qsizetype MaxLineLength = 4096;
     // Lines shown at one time: laying lines out is what costs, so a batch stays short.
@@ -52,6 +59,7 @@ private:
     QString commandLine_;
     TConsoleLinks* links_;
     TProgramRun* run_ = nullptr;
+    std::function<void(const QString&)> writeLine_;
     TOutputBuffer pending_{MaxLines, MaxLineLength};
     QTimer* batch_;
     qint64 linesShown_ = 0;
