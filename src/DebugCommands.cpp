@@ -2,6 +2,7 @@
 
 #include "ConsoleWindow.h"
 #include "CpuPanes.h"
+#include "CpuText.h"
 #include "CpuWindow.h"
 #include "DosBox.h"
 #include "Errors.h"
@@ -242,7 +243,7 @@ TCpuWindow* TDebugCommands::ShownCpuWindow()
         });
         connect(cpu_->MemoryPane, &TMemoryPane::AddressChosen, this, [this](const QString& expression) {
             if (session_)
-                session_->WatchMemory(expression, TMemoryPane::Length);
+                session_->WatchMemory(CpuText::MemoryExpression(expression), TMemoryPane::Length);
         });
         cpu_->show();
     }

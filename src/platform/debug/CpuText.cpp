@@ -1,5 +1,7 @@
 #include "CpuText.h"
 
+#include <QRegularExpression>
+
 namespace CpuText {
 
 QString Hex(quint64 value, int bytes)
@@ -87,6 +89,20 @@ quint64 UnitAt(const QByteArray& bytes, qsizetype offset, int size)
 QChar DumpChar(char byte)
 {
     return byte >= 0x20 && byte < 0x7f ? QChar::fromLatin1(byte) : QChar(u'.');
+}
+
+QString MemoryExpression(const QString& typed)
+{
+    static const QRegularExpression registerName(
+        QStringLiteral("^([er]?(ax|bx|cx|dx|si|di|bp|sp|ip)|[abcd][hl]|r([89]|1[0-5])[dwb]?|[cdefgs]s)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression symbol(QStringLiteral("^[A-Za-z_.?@][A-Za-z0-9_.$?@#~]*$"));
+    const QString text = typed.trimmed();
+    if (registerName.match(text).hasMatch())
+        return u'$' + text.toLower();
+    if (symbol.match(text).hasMatch())
+        return u'&' + text;
+    return text;
 }
 
 } // namespace CpuText

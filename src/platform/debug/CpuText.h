@@ -24,4 +24,9 @@ quint64 UnitAt(const QByteArray& bytes, qsizetype offset, int size);
 // A byte as the dump's character column shows it: printable ASCII, otherwise ".".
 QChar DumpChar(char byte);
 
+// What gdb reads for what the user typed in the memory pane: a register (rsp, eax, r8) as its
+// value ($rsp), a bare symbol (msg) at its address (&msg), anything else (0x402000, $rsp+8,
+// *ptr) as it stands.
+QString MemoryExpression(const QString& typed);
+
 } // namespace CpuText

@@ -45,8 +45,10 @@ TGdbSession::TGdbSession(QObject* parent, const QString& gdbProgram)
 TGdbSession::~TGdbSession()
 {
     disconnect(gdb_, nullptr, this, nullptr);
-    if (gdb_->state() != QProcess::NotRunning)
+    if (gdb_->state() != QProcess::NotRunning) {
         gdb_->kill();
+        gdb_->waitForFinished(1000);
+    }
 }
 
 qint64 TGdbSession::GdbProcessId() const
@@ -190,6 +192,12 @@ void TGdbSession::Handle(const TMiRecord& record)
             emit Resumed();
         }
         return;
+    case TMiRecord::Kind::NotifyAsync:
+        if (record.Class == u"thread-group-exited" && phase_ != TPhase::Starting)
+            End(record.Results.Has(u"exit-code")
+                    ? QStringLiteral("The program exited with status %1.").arg(ExitCode(record.Results))
+                    : QStringLiteral("The program ended."));
+        return;
     case TMiRecord::Kind::ConsoleStream:
         if (record.Text.contains(QStringLiteral("No more reverse-execution history")))
             stepBackReason_ = QStringLiteral("Step Back: the start of the record is reached (it keeps the last %1 "
@@ -208,6 +216,18 @@ void TGdbSession::HandleStop(const TMiValue& results)
         HandleExit(results);
         return;
     }
+    // The record stops the program at its exit call (it cannot record past it): the record
+    // ends and the program with it.
+    if (results[u"signal-name"].Text == u"0") {
+        SendConsole(QStringLiteral("record stop"));
+        Send("-exec-continue");
+        return;
+    }
+    if (steppingOut_ > 0 && reason == u"end-stepping-range") {
+        StepOutOneInstruction();
+        return;
+    }
+    steppingOut_ = -1;
     const TMiValue& frame = results[u"frame"];
     next_ = state_;
     next_.Reason = reason;
@@ -370,13 +390,16 @@ void TGdbSession::Step(TStepKind kind, bool byInstruction)
     const bool byLine = !byInstruction && state_.Line > 0;
     switch (kind) {
     case TStepKind::Over:
-        Resume(byLine ? "-exec-next" : "-exec-next-instruction");
+        if (const std::optional<quint64> after = AfterCall())
+            StepOverCall(*after);
+        else
+            Resume(byLine ? "-exec-next" : "-exec-next-instruction");
         break;
     case TStepKind::Into:
         Resume(byLine ? "-exec-step" : "-exec-step-instruction");
         break;
     case TStepKind::Out:
-        Resume("-exec-finish");
+        StepOut();
         break;
     case TStepKind::Back:
         if (CanStepBack())
@@ -388,6 +411,67 @@ void TGdbSession::Step(TStepKind kind, bool byInstruction)
     // Going forward makes room to step back again.
     if (recording_ && stepBackReason_.startsWith(QStringLiteral("Step Back: the start")))
         stepBackReason_.clear();
+}
+
+// gdb finishes a function it can unwind; where it cannot (code without frame information),
+// the function is left one instruction at a time (calls stepped over) until a return has run.
+void TGdbSession::StepOut()
+{
+    if (phase_ != TPhase::Stopped)
+        return;
+    Send("-exec-finish", [this](const TMiRecord& answer) {
+        if (answer.Class != u"error")
+            return;
+        if (!answer.Results[u"msg"].Text.contains(QStringLiteral("outermost"))) {
+            emit Message(answer.Results[u"msg"].Text);
+            return;
+        }
+        steppingOut_ = 0;
+        StepOutOneInstruction();
+    });
+}
+
+void TGdbSession::StepOutOneInstruction()
+{
+    ++steppingOut_;
+    Send("-data-read-memory-bytes $pc 2", [this](const TMiRecord& answer) {
+        const QByteArray code = QByteArray::fromHex(
+            answer.Results[u"memory"].Values().value(0)[u"contents"].Text.toLatin1());
+        const auto isReturn = [](char byte) { return quint8(byte) == 0xC3 || quint8(byte) == 0xC2; };
+        const bool returns = !code.isEmpty()
+            && (isReturn(code[0]) || (quint8(code[0]) == 0xF3 && code.size() > 1 && isReturn(code[1])));
+        // After the return (or at the limit) the stop is shown as any other.
+        if (returns || steppingOut_ >= RecordLimit)
+            steppingOut_ = -1;
+        Send("-exec-next-instruction");
+    });
+}
+
+// The address after the call instruction the program stopped at; none when it stopped at
+// another instruction.
+std::optional<quint64> TGdbSession::AfterCall() const
+{
+    bool atCall = false;
+    std::optional<quint64> after;
+    for (const TInstruction& instruction : state_.Code) {
+        if (instruction.Address == state_.Pc)
+            atCall = instruction.Text.startsWith(QStringLiteral("call"));
+        else if (instruction.Address > state_.Pc && (!after || instruction.Address < *after))
+            after = instruction.Address;
+    }
+    return atCall ? after : std::nullopt;
+}
+
+// A call is stepped over by running to the instruction after it: this needs no frame
+// information, which code written in assembly seldom has.
+void TGdbSession::StepOverCall(quint64 after)
+{
+    Send("-break-insert -t " + Quoted(QStringLiteral("*0x%1").arg(after, 0, 16)), [this](const TMiRecord& answer) {
+        if (answer.Class == u"error")
+            emit Message(answer.Results[u"msg"].Text);
+        else
+            Send("-exec-continue");
+    });
 }
 
 void TGdbSession::RunTo(const QString& location)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QProcess;
 class QTimer;
@@ -89,6 +90,10 @@ private:
     void InsertBreakpoint(const TBreakpoint& breakpoint);
     void StartRecording();
     void Resume(const QByteArray& command);
+    void StepOut();
+    std::optional<quint64> AfterCall() const;
+    void StepOverCall(quint64 after);
+    void StepOutOneInstruction();
     void Refresh();
     void RefreshPart(const QByteArray& command, std::function<void(const TMiValue&)> read);
     void RefreshWatch(qsizetype index);
@@ -109,6 +114,7 @@ private:
     TStopState state_;
     TStopState next_;
     int refreshing_ = 0;
+    int steppingOut_ = -1; // instructions stepped while leaving a function by hand; -1: not leaving
     bool recording_ = false;
     QList<QString> registerNames_;
     QList<TBreakpoint> breakpoints_;

@@ -95,13 +95,20 @@ void MarkChanges(QList<TRegisterValue>& now, const QList<TRegisterValue>& before
         r.Changed = previous.contains(r.Name) && previous.value(r.Name) != r.Value;
 }
 
+// Compared address by address: a byte that was not shown before (the stack grew onto it) counts
+// as changed.
 void MarkChanges(TMemoryRegion& now, const TMemoryRegion& before)
 {
     now.Changed = QList<bool>(now.Bytes.size(), false);
-    if (before.Address != now.Address || before.Bytes.isEmpty())
+    if (before.Bytes.isEmpty())
         return;
-    for (qsizetype i = 0; i < now.Bytes.size() && i < before.Bytes.size(); ++i)
-        now.Changed[i] = now.Bytes[i] != before.Bytes[i];
+    for (qsizetype i = 0; i < now.Bytes.size(); ++i) {
+        const quint64 address = now.Address + quint64(i);
+        const quint64 at = address - before.Address;
+        now.Changed[i] = address < before.Address ? true
+                       : at < quint64(before.Bytes.size()) ? now.Bytes[i] != before.Bytes[qsizetype(at)]
+                                                           : false;
+    }
 }
 
 } // namespace StopStateReader
