@@ -42,6 +42,7 @@ private slots:
     void faultStopsAtItsInstruction_data();
     void faultStopsAtItsInstruction();
     void stepsByInstructionInCodePane();
+    void adaptersGiveSourceLines();
     void programOutputGoesToConsole();
     void killedGdbEndsTheSession();
     void clockTicksWhileGdbIsPaused();
@@ -362,6 +363,30 @@ void TestDebugger::stepsByInstructionInCodePane()
     QVERIFY(WaitForStop(21));
     Key(Qt::Key_F10);
     QVERIFY(WaitForStop(10));
+}
+
+// The Linux road of the workbench (the adapters beside the program) gives line information.
+void TestDebugger::adaptersGiveSourceLines()
+{
+    const QString source = env_->Work(QStringLiteral("road.asm"));
+    QVERIFY(QFile::copy(QStringLiteral(DEBUG_SAMPLES "/steps32.asm"), source));
+    const QString adapters = QCoreApplication::applicationDirPath() + QStringLiteral("/../");
+    for (const auto& [tool, argument] : {std::pair{"norvel-nasm", "road.asm"}, std::pair{"norvel-ld", "road"}}) {
+        QProcess process;
+        process.setWorkingDirectory(env_->WorkDir());
+        process.start(adapters + QString::fromLatin1(tool), {QString::fromLatin1(argument)});
+        QVERIFY(process.waitForFinished());
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    }
+    TEditForm* editor = frame_->OpenSourceFile(source);
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    editor->SelectLine(7);
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F5);
+    QVERIFY2(WaitForStop(7), qPrintable(Status()));
+    const TCpuWindow* cpu = frame_->Debug->CpuWindow();
+    QVERIFY(!cpu->CodePane->findItems(QStringLiteral("    7: add eax, ebx"), Qt::MatchExactly).isEmpty());
 }
 
 void TestDebugger::programOutputGoesToConsole()
