@@ -120,6 +120,7 @@ TFigures MeasurePlainGdb(const QString& program, const QString& source)
     };
     for (int i = 0; i < Steps; ++i)
         figures.StepMs.append(step("-exec-step-instruction"));
+    gdb.Do("-break-delete 1");
     gdb.Do("-break-insert " + QFile::encodeName(source) + ':' + QByteArray::number(DoneLine));
     gdb.Do("-exec-continue", "*stopped");
     for (int i = 0; i < StepsBack; ++i)
@@ -150,18 +151,23 @@ TFigures MeasureWorkbench(const QString& source)
     TDebugCommands* debug = frame.Debug;
     editor->SelectLine(LoopLine);
     debug->ToggleBreakpoint1->trigger();
+    editor->SelectLine(LoopLine);
     TGdbSession* session = nullptr;
     figures.FirstStopMs = Timed(debug->StartContinue1, session, debug);
     session->WatchMemory(QStringLiteral("$rsp"), 256);
     QSignalSpy(session, &TGdbSession::Stopped).wait(5000);
     for (int i = 0; i < Steps; ++i)
         figures.StepMs.append(Timed(debug->StepOver1, session, debug));
+    debug->ToggleBreakpoint1->trigger(); // the loop's breakpoint off
     editor->SelectLine(DoneLine);
     debug->ToggleBreakpoint1->trigger();
     QSignalSpy(session, &TGdbSession::BreakpointsChanged).wait(5000);
     Timed(debug->StartContinue1, session, debug);
-    for (int i = 0; i < StepsBack; ++i)
+    for (int i = 0; i < StepsBack && debug->StepBack1->isEnabled(); ++i)
         figures.BackMs.append(Timed(debug->StepBack1, session, debug));
+    if (figures.BackMs.size() < StepsBack)
+        std::fprintf(stderr, "Step Back stopped after %lld: %s\n", figures.BackMs.size(),
+                     qPrintable(FrameForm->Label3->text()));
     debug->Stop1->trigger();
     FrameForm = nullptr;
     return figures;

@@ -235,6 +235,8 @@ void TDebugCommands::OpenConsole(const QString& program)
 TCpuWindow* TDebugCommands::ShownCpuWindow()
 {
     if (!cpu_) {
+        // The editor the user steps through stays the active window.
+        QMdiSubWindow* active = frame_->MDIArea->activeSubWindow();
         cpu_ = new TCpuWindow(frame_->MDIArea);
         frame_->MDIArea->addSubWindow(cpu_);
         connect(cpu_->RegistersPane, &TRegistersPane::Edited, this, [this](const QString& name, quint64 value) {
@@ -246,6 +248,8 @@ TCpuWindow* TDebugCommands::ShownCpuWindow()
                 session_->WatchMemory(CpuText::MemoryExpression(expression), TMemoryPane::Length);
         });
         cpu_->show();
+        if (active)
+            frame_->MDIArea->setActiveSubWindow(active);
     }
     return cpu_;
 }
