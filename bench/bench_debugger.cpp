@@ -2,7 +2,7 @@
 // (both keep gdb's process record, which Step Back needs):
 // - F5 to the first stop, the CPU window filled, against -break-insert and -exec-run to *stopped;
 // - one step with every pane refreshed, median over 200 steps, against -exec-step-instruction
-//   plus the registers and a 256-byte read;
+//   plus "info registers" and a 256-byte read;
 // - Step Back over 1,000 instructions, one at a time with every pane refreshed, against
 //   reverse-stepi plus the same reads.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_debugger
@@ -114,7 +114,7 @@ TFigures MeasurePlainGdb(const QString& program, const QString& source)
     auto step = [&](const QByteArray& command) {
         clock.restart();
         gdb.Do(command, "*stopped");
-        gdb.Do("-data-list-register-values x");
+        gdb.Do("-interpreter-exec console \"info registers\"");
         gdb.Do("-data-read-memory-bytes $sp 256");
         return double(clock.nsecsElapsed()) / 1e6;
     };

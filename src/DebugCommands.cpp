@@ -4,6 +4,7 @@
 #include "CpuPanes.h"
 #include "CpuText.h"
 #include "CpuWindow.h"
+#include "DebugMarks.h"
 #include "DosBox.h"
 #include "Errors.h"
 #include "FileNames.h"
@@ -22,7 +23,19 @@
 #include <QMdiArea>
 #include <QMenu>
 
-TDebugCommands::TDebugCommands(TFrameForm* frame) : QObject(frame), frame_(frame)
+namespace {
+
+// One spelling of a file's path, so that gdb's names and the editors' compare.
+QString SamePath(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+TDebugCommands::TDebugCommands(TFrameForm* frame) : QObject(frame), frame_(frame), marks_(new TDebugMarks(this))
 {
     CreateMenu();
     UpdateActions();
@@ -120,7 +133,24 @@ std::pair<QString, int> TDebugCommands::CaretLine() const
     if (!editor || editor->FileName.isEmpty())
         return {};
     const qsizetype line = editor->Memo1->buffer().LineOf(editor->Memo1->position());
-    return {QDir::cleanPath(QFileInfo(editor->FileName).absoluteFilePath()), int(line) + 1};
+    return {SamePath(editor->FileName), int(line) + 1};
+}
+
+TEditForm* TDebugCommands::EditorOf(const QString& file) const
+{
+    const QString wanted = SamePath(file);
+    for (int i = 0; i < frame_->MDIChildCount(); ++i) {
+        TEditForm* editor = frame_->MDIChildren(i);
+        if (editor && !editor->FileName.isEmpty() && SamePath(editor->FileName) == wanted)
+            return editor;
+    }
+    return nullptr;
+}
+
+QList<int> TDebugCommands::BreakpointLines(const QString& file) const
+{
+    const TEditForm* editor = EditorOf(file);
+    return editor ? marks_->Lines(editor->Memo1) : QList<int>();
 }
 
 void TDebugCommands::ToggleBreakpoint1Click()
@@ -132,20 +162,20 @@ void TDebugCommands::ToggleBreakpoint1Click()
             ShowStatus(QStringLiteral("Breakpoints go on source lines; this instruction has none."));
             return;
         }
-        file = instruction->File;
+        file = SamePath(instruction->File);
         line = instruction->Line;
     }
     if (file.isEmpty())
         return;
-    QList<int>& lines = breakpoints_[file];
-    const bool set = !lines.contains(line);
-    if (set)
-        lines.append(line);
-    else
-        lines.removeAll(line);
+    TEditForm* editor = EditorOf(file);
+    bool set = true;
+    if (editor)
+        set = marks_->Toggle(editor->Memo1, line);
+    else if (session_)
+        set = std::none_of(session_->Breakpoints().cbegin(), session_->Breakpoints().cend(),
+                           [&](const TBreakpoint& b) { return SamePath(b.File) == file && b.Line == line; });
     if (session_ && session_->IsActive())
         session_->SetBreakpoint(file, line, set);
-    emit BreakpointsChanged(file);
 }
 
 void TDebugCommands::Stop1Click()
@@ -200,7 +230,7 @@ void TDebugCommands::StartSession()
     connect(session_, &TGdbSession::Stopped, this, &TDebugCommands::ShowStop);
     connect(session_, &TGdbSession::Resumed, this, [this]() {
         UpdateActions();
-        emit CurrentLineChanged(QString(), 0);
+        ShowCurrentLine(QString(), 0);
     });
     connect(session_, &TGdbSession::Ended, this, &TDebugCommands::ShowEnd);
     connect(session_, &TGdbSession::Message, this, &TDebugCommands::ShowStatus);
@@ -210,9 +240,12 @@ void TDebugCommands::StartSession()
     });
     OpenConsole(program_);
     TDebugLaunch launch{program_, Settings.DebugArguments, QDir::currentPath(), terminal_->Name(), {}};
-    for (auto file = breakpoints_.cbegin(); file != breakpoints_.cend(); ++file) {
-        for (int line : *file)
-            launch.Breakpoints.append({file.key(), line});
+    for (int i = 0; i < frame_->MDIChildCount(); ++i) {
+        const TEditForm* editor = frame_->MDIChildren(i);
+        if (!editor || editor->FileName.isEmpty())
+            continue;
+        for (int line : marks_->Lines(editor->Memo1))
+            launch.Breakpoints.append({SamePath(editor->FileName), line});
     }
     ShowStatus(QStringLiteral("Debug ") + program_);
     session_->Start(launch);
@@ -272,7 +305,18 @@ void TDebugCommands::ShowStop()
         text += QStringLiteral("; ") + session_->StepBackReason();
     ShowStatus(text);
     UpdateActions();
-    emit CurrentLineChanged(state.File, state.Line);
+    ShowCurrentLine(state.File, state.Line);
+}
+
+// The editor holding the stopped line shows it marked; the mark goes when the program goes on.
+void TDebugCommands::ShowCurrentLine(const QString& file, int line)
+{
+    TEditForm* editor = file.isEmpty() || line <= 0 ? nullptr : EditorOf(file);
+    marks_->ShowCurrent(editor ? editor->Memo1 : nullptr, line);
+    if (editor) {
+        const TTextBuffer& text = editor->Memo1->buffer();
+        editor->Memo1->showPosition(text.LineStart(std::min<qsizetype>(line - 1, text.LineCount() - 1)));
+    }
 }
 
 void TDebugCommands::ShowEnd(const QString& reason)
@@ -283,7 +327,7 @@ void TDebugCommands::ShowEnd(const QString& reason)
     if (console_)
         console_->Detach(QStringLiteral("ended"));
     UpdateActions();
-    emit CurrentLineChanged(QString(), 0);
+    ShowCurrentLine(QString(), 0);
 }
 
 void TDebugCommands::ShowStatus(const QString& text)

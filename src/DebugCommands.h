@@ -4,12 +4,13 @@
 #include "CpuWindow.h"
 #include "GdbSession.h"
 
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 
 class QAction;
 class QMenu;
+class TDebugMarks;
+class TEditForm;
 class TFrameForm;
 class TPseudoTerminal;
 
@@ -38,8 +39,8 @@ public:
     TGdbSession* Session() const { return session_; }
     TCpuWindow* CpuWindow() const { return cpu_; }
     TConsoleWindow* Console() const { return console_; }
-    // The lines (from 1) with a breakpoint in a source file.
-    QList<int> BreakpointLines(const QString& file) const { return breakpoints_.value(file); }
+    // The lines (from 1) with a breakpoint in a source file open in an editor window.
+    QList<int> BreakpointLines(const QString& file) const;
 
 public slots:
     void StartContinue1Click();
@@ -51,11 +52,6 @@ public slots:
     void Stop1Click();
     void StepBack1Click();
     void Arguments1Click();
-
-signals:
-    // The editors' marks: a breakpoint set or cleared, the program stopped at a line or went on.
-    void BreakpointsChanged(const QString& file);
-    void CurrentLineChanged(const QString& file, int line);
 
 private:
     void CreateMenu();
@@ -72,6 +68,9 @@ private:
     void OpenConsole(const QString& program);
     // The source file and line (from 1) of the caret in the active editor; empty without one.
     std::pair<QString, int> CaretLine() const;
+    // The editor window holding a source file, or null.
+    TEditForm* EditorOf(const QString& file) const;
+    void ShowCurrentLine(const QString& file, int line);
 
     TFrameForm* frame_;
     QPointer<TGdbSession> session_;
@@ -79,5 +78,5 @@ private:
     QPointer<TConsoleWindow> console_;
     QPointer<TPseudoTerminal> terminal_;
     QString program_;
-    QMap<QString, QList<int>> breakpoints_;
+    TDebugMarks* marks_;
 };

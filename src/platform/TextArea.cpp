@@ -497,6 +497,7 @@ void TTextArea::paintEvent(QPaintEvent* event)
     state.Caret = hasFocus() && caretShown_ ? caretRect() : QRect();
     state.Drop = dropShown_ ? qsizetype(dropPosition_) : -1;
     state.Palette = palette();
+    state.LineMarks = &lineMarks_;
     const qreal widest = rows_.Layouts().WidestSeen();
     // The row above the top one stays out of the margin.
     TTextPainter(rows_).Paint(painter, state,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextLineMarks.h"
 #include "TextRows.h"
 
 #include <QPalette>
@@ -18,6 +19,7 @@ public:
         // The position a drop would insert at, or less than 0.
         qsizetype Drop = -1;
         QPalette Palette;
+        const TTextLineMarks* LineMarks = nullptr;
     };
 
     explicit TTextPainter(TTextRows& rows) : rows_(rows) {}
@@ -26,6 +28,7 @@ public:
     void Paint(QPainter& painter, const TState& state, const QRect& clip);
 
 private:
+    void FillMarkedLine(QPainter& painter, const TState& state, qsizetype line, int top, int rows);
     void PaintLine(QPainter& painter, const TState& state, qsizetype line, int y, const QRect& clip);
     void PaintSegment(QPainter& painter, const TState& state, qsizetype line, qsizetype segment, QPointF origin,
                       const QRect& clip);

@@ -2,12 +2,14 @@
 #include "CpuPanes.h"
 #include "CpuWindow.h"
 #include "DebugCommands.h"
+#include "DebugMarks.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "IniFile.h"
 #include "SettingKeys.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "TextBuffer.h"
 
 #include <QComboBox>
 #include <QInputDialog>
@@ -43,6 +45,8 @@ private slots:
     void faultStopsAtItsInstruction();
     void stepsByInstructionInCodePane();
     void adaptersGiveSourceLines();
+    void editorShowsStoppedLineAndBreakpoints();
+    void breakpointsMoveWithEdits();
     void programOutputGoesToConsole();
     void killedGdbEndsTheSession();
     void clockTicksWhileGdbIsPaused();
@@ -363,6 +367,55 @@ void TestDebugger::stepsByInstructionInCodePane()
     QVERIFY(WaitForStop(21));
     Key(Qt::Key_F10);
     QVERIFY(WaitForStop(10));
+}
+
+void TestDebugger::editorShowsStoppedLineAndBreakpoints()
+{
+    TEditForm* editor = OpenSample(QStringLiteral("steps32"));
+    QVERIFY(editor);
+    editor->SelectLine(6);
+    Key(Qt::Key_F9);
+    TTextArea* area = editor->Memo1;
+    QCOMPARE(area->lineMarks().ColorOf(5), TDebugMarks::BreakpointColor);
+    Key(Qt::Key_F5);
+    QVERIFY(WaitForStop(6));
+    // The stopped line is marked over its breakpoint, and drawn so, across the view.
+    QCOMPARE(area->lineMarks().ColorOf(5), TDebugMarks::CurrentLineColor);
+    const int y = area->characterRect(area->buffer().LineStart(5)).center().y();
+    QTRY_COMPARE(area->viewport()->grab().toImage().pixelColor(area->viewport()->width() - 3, y),
+                 TDebugMarks::CurrentLineColor);
+    Key(Qt::Key_F10);
+    QVERIFY(WaitForStop(7));
+    QCOMPARE(area->lineMarks().ColorOf(5), TDebugMarks::BreakpointColor);
+    QCOMPARE(area->lineMarks().ColorOf(6), TDebugMarks::CurrentLineColor);
+    Key(Qt::Key_F5, Qt::ShiftModifier);
+    QTRY_VERIFY(!area->lineMarks().ColorOf(6).isValid());
+    // F9 again clears the breakpoint.
+    editor->SelectLine(6);
+    Key(Qt::Key_F9);
+    QVERIFY(area->lineMarks().IsEmpty());
+    QVERIFY(frame_->Debug->BreakpointLines(editor->FileName).isEmpty());
+}
+
+void TestDebugger::breakpointsMoveWithEdits()
+{
+    TEditForm* editor = OpenSample(QStringLiteral("steps32"));
+    QVERIFY(editor);
+    for (int line : {5, 9}) {
+        editor->SelectLine(line);
+        Key(Qt::Key_F9);
+    }
+    // Two lines typed at the top, one line removed between the breakpoints.
+    editor->Memo1->setCaret(0);
+    for (const char* text : {"; a", "; b"}) {
+        QTest::keyClicks(editor->Memo1, QString::fromLatin1(text));
+        QTest::keyClick(editor->Memo1, Qt::Key_Return);
+    }
+    QCOMPARE(frame_->Debug->BreakpointLines(editor->FileName), QList<int>({7, 11}));
+    editor->SelectLine(8);
+    QTest::keyClick(editor->Memo1, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(editor->Memo1, Qt::Key_Delete);
+    QCOMPARE(frame_->Debug->BreakpointLines(editor->FileName), QList<int>({7, 10}));
 }
 
 // The Linux road of the workbench (the adapters beside the program) gives line information.
