@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -247,6 +248,16 @@ void TStackPane::Show(const TStopState& state)
         setItem(row, 1, Cell(Hex(address, state.Width)));
         setItem(row, 2, Cell(Hex(value, state.Width), changed));
         setItem(row, 3, Cell(note));
+    }
+    // Under the words, the frames: where each call will return to.
+    for (const TStackFrame& frame : state.Frames) {
+        const int row = rowCount();
+        insertRow(row);
+        setItem(row, 0, Cell(QStringLiteral("#%1").arg(frame.Level)));
+        setItem(row, 1, Cell(Hex(frame.Address, state.Width)));
+        setItem(row, 2, Cell(frame.Function));
+        setItem(row, 3, Cell(frame.Line > 0 ? QStringLiteral("%1:%2").arg(QFileInfo(frame.File).fileName()).arg(frame.Line)
+                                            : QString()));
     }
     resizeColumnsToContents();
 }

@@ -69,7 +69,8 @@ private:
     std::optional<quint64> previous_;
 };
 
-// The words from the stack pointer up, with their offsets and the frames' return addresses.
+// The words from the stack pointer up, with their offsets and the frames' return addresses,
+// and the frames under them.
 class TStackPane : public QTableWidget {
     Q_OBJECT
 

@@ -48,6 +48,8 @@ private slots:
     void editorShowsStoppedLineAndBreakpoints();
     void breakpointsMoveWithEdits();
     void programOutputGoesToConsole();
+    void runToCursorAndEditRegister();
+    void silentGdbEndsTheSession();
     void killedGdbEndsTheSession();
     void clockTicksWhileGdbIsPaused();
     void missingGdbNamesThePackage();
@@ -453,6 +455,50 @@ void TestDebugger::programOutputGoesToConsole()
     TConsoleWindow* console = frame_->Debug->Console();
     QVERIFY(console);
     QTRY_VERIFY(console->Output->toPlainText().contains(QStringLiteral("hi")));
+}
+
+void TestDebugger::runToCursorAndEditRegister()
+{
+    TEditForm* editor = OpenSample(QStringLiteral("steps32"));
+    QVERIFY(editor);
+    Key(Qt::Key_F5);
+    QVERIFY(WaitForStop(4));
+    editor->SelectLine(8);
+    Key(Qt::Key_F10, Qt::ControlModifier);
+    QVERIFY2(WaitForStop(8), qPrintable(Status()));
+    QCOMPARE(Register(QStringLiteral("eax")), quint64(3));
+    // EAX typed over in the registers pane goes on the stack at the push.
+    QTableWidget* registers = frame_->Debug->CpuWindow()->RegistersPane->Table;
+    const QList<QTableWidgetItem*> found = registers->findItems(QStringLiteral("EAX"), Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    QTableWidgetItem* value = registers->item(found.first()->row(), 1);
+    registers->setFocus();
+    registers->setCurrentItem(value);
+    registers->editItem(value);
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != registers);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2A"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(Register(QStringLiteral("eax")), quint64(0x2a));
+    frame_->MDIArea->setActiveSubWindow(editor);
+    editor->Memo1->setFocus();
+    Key(Qt::Key_F10);
+    QVERIFY(WaitForStop(9));
+    QCOMPARE(frame_->Debug->CpuWindow()->StackPane->item(0, 2)->text().toULongLong(nullptr, 16), quint64(0x2a));
+}
+
+// A gdb that stops answering (paused past the limit) ends the session with the reason.
+void TestDebugger::silentGdbEndsTheSession()
+{
+    QVERIFY(OpenSample(QStringLiteral("steps32")));
+    Key(Qt::Key_F5);
+    QVERIFY(WaitForStop(4));
+    const pid_t gdb = pid_t(Session()->GdbProcessId());
+    ::kill(gdb, SIGSTOP);
+    Key(Qt::Key_F10);
+    QTRY_VERIFY_WITH_TIMEOUT(!Session()->IsActive(), 15000);
+    ::kill(gdb, SIGCONT);
+    QVERIFY2(Status().contains(QStringLiteral("did not answer within 5 seconds")), qPrintable(Status()));
 }
 
 void TestDebugger::killedGdbEndsTheSession()

@@ -466,17 +466,20 @@ std::optional<quint64> TGdbSession::AfterCall() const
 // information, which code written in assembly seldom has.
 void TGdbSession::StepOverCall(quint64 after)
 {
-    Send("-break-insert -t " + Quoted(QStringLiteral("*0x%1").arg(after, 0, 16)), [this](const TMiRecord& answer) {
+    RunTo(QStringLiteral("*0x%1").arg(after, 0, 16));
+}
+
+// Runs to a temporary breakpoint (the program stops earlier at another breakpoint or a fault).
+void TGdbSession::RunTo(const QString& location)
+{
+    if (phase_ != TPhase::Stopped)
+        return;
+    Send("-break-insert -t " + Quoted(location), [this](const TMiRecord& answer) {
         if (answer.Class == u"error")
             emit Message(answer.Results[u"msg"].Text);
         else
             Send("-exec-continue");
     });
-}
-
-void TGdbSession::RunTo(const QString& location)
-{
-    Resume("-exec-until " + Quoted(location));
 }
 
 void TGdbSession::SetRegister(const QString& name, quint64 value)
