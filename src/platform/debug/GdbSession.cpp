@@ -38,6 +38,12 @@ TGdbSession::TGdbSession(QObject* parent, const QString& gdbProgram)
         End(QStringLiteral("gdb did not answer within %1 seconds; debugging has stopped.").arg(AnswerTimeoutMs / 1000));
     });
     connect(gdb_, &QProcess::readyReadStandardOutput, this, &TGdbSession::ReadOutput);
+    // gdb's own complaints are kept to the last line: a full pipe would stop gdb.
+    connect(gdb_, &QProcess::readyReadStandardError, this, [this]() {
+        const QList<QByteArray> lines = gdb_->readAllStandardError().trimmed().split('\n');
+        if (!lines.last().isEmpty())
+            lastComplaint_ = QString::fromLocal8Bit(lines.last());
+    });
     connect(gdb_, &QProcess::errorOccurred, this, &TGdbSession::ProcessFailed);
     connect(gdb_, &QProcess::finished, this, &TGdbSession::ProcessFinished);
 }
@@ -141,7 +147,7 @@ void TGdbSession::SetBreakpoint(const QString& file, int line, bool set)
 
 void TGdbSession::Send(const QByteArray& command, TAnswer answer)
 {
-    if (gdb_->state() == QProcess::NotRunning && phase_ != TPhase::Starting)
+    if (phase_ == TPhase::Ended || (gdb_->state() == QProcess::NotRunning && phase_ != TPhase::Starting))
         return;
     const quint64 token = nextToken_++;
     pending_.insert(token, std::move(answer));
@@ -545,5 +551,5 @@ void TGdbSession::ProcessFinished()
     const QString how = gdb_->exitStatus() == QProcess::CrashExit
         ? QStringLiteral("gdb ended unexpectedly (%1); debugging has stopped.").arg(gdb_->errorString())
         : QStringLiteral("gdb ended unexpectedly; debugging has stopped.");
-    End(how);
+    End(lastComplaint_.isEmpty() ? how : how + QStringLiteral(" gdb said: ") + lastComplaint_);
 }

@@ -120,4 +120,5 @@ private:
     QList<TBreakpoint> breakpoints_;
     QList<TMemoryRegion> watches_;
     QString stepBackReason_;
+    QString lastComplaint_; // the last line gdb wrote to its error channel
 };
