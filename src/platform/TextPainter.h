@@ -18,6 +18,8 @@ public:
         QRect Caret;
         // The position a drop would insert at, or less than 0.
         qsizetype Drop = -1;
+        // The line shown on a highlighted background, or less than 0.
+        qsizetype MarkedLine = -1;
         QPalette Palette;
         const TTextLineMarks* LineMarks = nullptr;
     };
@@ -32,6 +34,7 @@ private:
     void PaintLine(QPainter& painter, const TState& state, qsizetype line, int y, const QRect& clip);
     void PaintSegment(QPainter& painter, const TState& state, qsizetype line, qsizetype segment, QPointF origin,
                       const QRect& clip);
+    void PaintMark(QPainter& painter, const TState& state, qsizetype line, qreal y, int rows, const QRect& clip);
     QList<QTextLayout::FormatRange> SelectionFormats(const TState& state, qsizetype line, qsizetype segment) const;
 
     TTextRows& rows_;
