@@ -149,9 +149,9 @@ TFigures MeasureWorkbench(const QString& source)
     frame.show();
     TEditForm* editor = frame.OpenSourceFile(source);
     TDebugCommands* debug = frame.Debug;
-    editor->SelectLine(LoopLine);
+    editor->ShowLine(LoopLine);
     debug->ToggleBreakpoint1->trigger();
-    editor->SelectLine(LoopLine);
+    editor->ShowLine(LoopLine);
     TGdbSession* session = nullptr;
     figures.FirstStopMs = Timed(debug->StartContinue1, session, debug);
     session->WatchMemory(QStringLiteral("$rsp"), 256);
@@ -159,7 +159,7 @@ TFigures MeasureWorkbench(const QString& source)
     for (int i = 0; i < Steps; ++i)
         figures.StepMs.append(Timed(debug->StepOver1, session, debug));
     debug->ToggleBreakpoint1->trigger(); // the loop's breakpoint off
-    editor->SelectLine(DoneLine);
+    editor->ShowLine(DoneLine);
     debug->ToggleBreakpoint1->trigger();
     QSignalSpy(session, &TGdbSession::BreakpointsChanged).wait(5000);
     Timed(debug->StartContinue1, session, debug);

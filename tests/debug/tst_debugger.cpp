@@ -180,7 +180,7 @@ void TestDebugger::breakpointThenStepsByLine()
     QFETCH(QString, sp);
     TEditForm* editor = OpenSample(sample);
     QVERIFY(editor);
-    editor->SelectLine(5);
+    editor->ShowLine(5);
     Key(Qt::Key_F9);
     QCOMPARE(frame_->Debug->BreakpointLines(editor->FileName), QList<int>{5});
     Key(Qt::Key_F5);
@@ -230,7 +230,7 @@ void TestDebugger::stepIntoCallAndOut()
     QFETCH(QString, ax);
     TEditForm* editor = OpenSample(sample);
     QVERIFY(editor);
-    editor->SelectLine(9);
+    editor->ShowLine(9);
     Key(Qt::Key_F9);
     Key(Qt::Key_F5);
     QVERIFY2(WaitForStop(9), qPrintable(Status()));
@@ -254,7 +254,7 @@ void TestDebugger::stepBackRestoresRegisters()
     QFETCH(QString, bx);
     TEditForm* editor = OpenSample(sample);
     QVERIFY(editor);
-    editor->SelectLine(6);
+    editor->ShowLine(6);
     Key(Qt::Key_F9);
     Key(Qt::Key_F5);
     QVERIFY2(WaitForStop(6), qPrintable(Status()));
@@ -292,7 +292,7 @@ void TestDebugger::storeShowsInMemoryPane()
     QFETCH(int, unitColumns);
     TEditForm* editor = OpenSample(sample);
     QVERIFY(editor);
-    editor->SelectLine(10);
+    editor->ShowLine(10);
     Key(Qt::Key_F9);
     Key(Qt::Key_F5);
     QVERIFY2(WaitForStop(10), qPrintable(Status()));
@@ -355,7 +355,7 @@ void TestDebugger::stepsByInstructionInCodePane()
 {
     TEditForm* editor = OpenSample(QStringLiteral("steps32"));
     QVERIFY(editor);
-    editor->SelectLine(9);
+    editor->ShowLine(9);
     Key(Qt::Key_F9);
     Key(Qt::Key_F5);
     QVERIFY(WaitForStop(9));
@@ -375,7 +375,7 @@ void TestDebugger::editorShowsStoppedLineAndBreakpoints()
 {
     TEditForm* editor = OpenSample(QStringLiteral("steps32"));
     QVERIFY(editor);
-    editor->SelectLine(6);
+    editor->ShowLine(6);
     Key(Qt::Key_F9);
     TTextArea* area = editor->Memo1;
     QCOMPARE(area->lineMarks().ColorOf(5), TDebugMarks::BreakpointColor);
@@ -393,7 +393,7 @@ void TestDebugger::editorShowsStoppedLineAndBreakpoints()
     Key(Qt::Key_F5, Qt::ShiftModifier);
     QTRY_VERIFY(!area->lineMarks().ColorOf(6).isValid());
     // F9 again clears the breakpoint.
-    editor->SelectLine(6);
+    editor->ShowLine(6);
     Key(Qt::Key_F9);
     QVERIFY(area->lineMarks().IsEmpty());
     QVERIFY(frame_->Debug->BreakpointLines(editor->FileName).isEmpty());
@@ -404,7 +404,7 @@ void TestDebugger::breakpointsMoveWithEdits()
     TEditForm* editor = OpenSample(QStringLiteral("steps32"));
     QVERIFY(editor);
     for (int line : {5, 9}) {
-        editor->SelectLine(line);
+        editor->ShowLine(line);
         Key(Qt::Key_F9);
     }
     // Two lines typed at the top, one line removed between the breakpoints.
@@ -414,7 +414,7 @@ void TestDebugger::breakpointsMoveWithEdits()
         QTest::keyClick(editor->Memo1, Qt::Key_Return);
     }
     QCOMPARE(frame_->Debug->BreakpointLines(editor->FileName), QList<int>({7, 11}));
-    editor->SelectLine(8);
+    editor->ShowLine(8);
     QTest::keyClick(editor->Memo1, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(editor->Memo1, Qt::Key_Delete);
     QCOMPARE(frame_->Debug->BreakpointLines(editor->FileName), QList<int>({7, 10}));
@@ -436,7 +436,7 @@ void TestDebugger::adaptersGiveSourceLines()
     TEditForm* editor = frame_->OpenSourceFile(source);
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    editor->SelectLine(7);
+    editor->ShowLine(7);
     Key(Qt::Key_F9);
     Key(Qt::Key_F5);
     QVERIFY2(WaitForStop(7), qPrintable(Status()));
@@ -463,7 +463,7 @@ void TestDebugger::runToCursorAndEditRegister()
     QVERIFY(editor);
     Key(Qt::Key_F5);
     QVERIFY(WaitForStop(4));
-    editor->SelectLine(8);
+    editor->ShowLine(8);
     Key(Qt::Key_F10, Qt::ControlModifier);
     QVERIFY2(WaitForStop(8), qPrintable(Status()));
     QCOMPARE(Register(QStringLiteral("eax")), quint64(3));
