@@ -383,6 +383,7 @@ void TestDebugger::editorShowsStoppedLineAndBreakpoints()
     QVERIFY(WaitForStop(6));
     // The stopped line is marked over its breakpoint, and drawn so, across the view.
     QCOMPARE(area->lineMarks().ColorOf(5), TDebugMarks::CurrentLineColor);
+    area->setCaret(0); // the caret leaves the line, and with it the editor's own mark of a shown line
     const int y = area->characterRect(area->buffer().LineStart(5)).center().y();
     QTRY_COMPARE(area->viewport()->grab().toImage().pixelColor(area->viewport()->width() - 3, y),
                  TDebugMarks::CurrentLineColor);
