@@ -8,6 +8,7 @@
 #include "ConsoleLinks.h"
 #include "ConsoleMenu.h"
 #include "Controls.h"
+#include "DebugCommands.h"
 #include "DialogOwner.h"
 #include "Errors.h"
 #include "FileDialogs.h"
@@ -72,6 +73,7 @@ TFrameForm::TFrameForm(QWidget* parent)
     setGeometry(360, 256, 640, 480);
 
     CreateMenus();
+    Debug = new TDebugCommands(this);
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -274,7 +276,8 @@ QString TFrameForm::CurrentFileName() const
 
 void TFrameForm::MergeMenus()
 {
-    const TMainMenu own = {{File1, 0}, {Window1, 9}, {Help1, 9}};
+    // The Debug menu stands after an editor's menus (group 1), before Window.
+    const TMainMenu own = {{File1, 0}, {Debug->Debug1, 5}, {Window1, 9}, {Help1, 9}};
     const TEditForm* child = ActiveMDIChild();
     const QList<QMenu*> menus = ::MergeMenus(own, child ? child->MainMenu1 : TMainMenu());
     QList<QAction*> wanted;

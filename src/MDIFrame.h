@@ -17,6 +17,7 @@ class QPushButton;
 class QTimer;
 class QWidget;
 class TActivationWatcher;
+class TDebugCommands;
 class TEditForm;
 struct TToolCommand;
 
@@ -96,6 +97,8 @@ public:
     QLabel* Label3 = nullptr;
 
     QTimer* Timer1 = nullptr;
+    // The Debug menu and the debugging session it drives.
+    TDebugCommands* Debug = nullptr;
     // Made when asked for and released after its use; what it showed is kept for the next.
     TOnDemand<QFileDialog> OpenFileDialog;
 

@@ -54,6 +54,8 @@ inline constexpr TIntegerKey Top{"Position", "Top", 0};
 inline constexpr TIntegerKey Width{"Position", "Width", 640};
 inline constexpr TIntegerKey Height{"Position", "Height", 480};
 
+inline constexpr TTextKey DebugArguments{"Debug", "Arguments", ""};
+
 } // namespace SettingKeys
 
 inline QString Read(const TIniFile& file, const TTextKey& key)

@@ -46,6 +46,7 @@ void LoadSettingsStore()
     Settings.FrameTop = ReadInt16(file, Top);
     Settings.FrameWidth = ReadInt16(file, Width);
     Settings.FrameHeight = ReadInt16(file, Height);
+    Settings.DebugArguments = Read(file, DebugArguments);
     Settings.SettingsChanged = false;
 }
 

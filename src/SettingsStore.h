@@ -31,6 +31,7 @@ struct TSettings {
     qint16 FrameTop = 0;
     qint16 FrameWidth = 0;
     qint16 FrameHeight = 0;
+    QString DebugArguments; // the debugged program's arguments
     bool SettingsChanged = false;
 };
 

@@ -384,13 +384,13 @@ void TestEditor::menusMergeWhileAnEditorIsActive()
             titles << top->text();
         return titles;
     };
-    QCOMPARE(bar(), (QStringList{"&File", "&Window", "Help"}));
+    QCOMPARE(bar(), (QStringList{"&File", "&Debug", "&Window", "Help"}));
     TEditForm* editor = NewWindow();
-    QCOMPARE(bar(), (QStringList{"&File", "&Edit", "&Character", "&Window", "Help"}));
+    QCOMPARE(bar(), (QStringList{"&File", "&Edit", "&Character", "&Debug", "&Window", "Help"}));
     QCOMPARE(frame_->menuBar()->actions().first()->menu(), editor->File1);
     editor->Close1->trigger();
     QTRY_COMPARE(frame_->MDIChildCount(), 0);
-    QTRY_COMPARE(bar(), (QStringList{"&File", "&Window", "Help"}));
+    QTRY_COMPARE(bar(), (QStringList{"&File", "&Debug", "&Window", "Help"}));
     QCOMPARE(frame_->menuBar()->actions().first()->menu(), frame_->File1);
 }
 

@@ -137,7 +137,7 @@ void TestFrame::menus()
         if (top->text() == menu)
             found = top->menu();
     }
-    QCOMPARE(bar, (QStringList{"&File", "&Window", "Help"}));
+    QCOMPARE(bar, (QStringList{"&File", "&Debug", "&Window", "Help"}));
     QVERIFY(found);
     QStringList shownCaptions;
     QStringList shownShortcuts;

@@ -151,7 +151,31 @@ void TConsoleWindow::SendInput()
     const QString line = Input->text();
     Input->clear();
     Append(line + u'\n');
-    run_->WriteLine(line);
+    if (run_)
+        run_->WriteLine(line);
+    else if (writeLine_)
+        writeLine_(line);
+}
+
+void TConsoleWindow::Attach(std::function<void(const QString&)> writeLine)
+{
+    Output->clear();
+    setWindowTitle(commandLine_);
+    pending_ = NewBuffer();
+    linesShown_ = 0;
+    // The debugged program is the program the workbench built, no tool.
+    takesInput_ = true;
+    ended_ = false;
+    writeLine_ = std::move(writeLine);
+    Input->setEnabled(true);
+    ShowNormally();
+}
+
+void TConsoleWindow::Detach(const QString& ending)
+{
+    writeLine_ = {};
+    Input->setEnabled(false);
+    ShowEnding(ending, false);
 }
 
 void TConsoleWindow::ShowFailure(const QString& reason)

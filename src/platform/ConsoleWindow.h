@@ -4,6 +4,7 @@
 #include "OutputBuffer.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,12 @@ public:
     // Shows the window normally, above the others.
     void ShowNormally();
 
+    // Shows a program that another part of the workbench runs (the debugger's): its output
+    // comes through AppendOutput, lines typed into Input go to WriteLine, until Detach.
+    void Attach(std::function<void(const QString&)> writeLine);
+    void AppendOutput(const QString& text) { Append(text); }
+    void Detach(const QString& ending);
+
     static constexpr qsizetype MaxLines = 10000;
     static constexpr qsizetype MaxLineLength = 4096;
     // Lines shown at one time: laying lines out is what costs, so a batch stays short.
@@ -60,6 +67,7 @@ private:
     QString commandLine_;
     TConsoleLinks* links_;
     TProgramRun* run_ = nullptr;
+    std::function<void(const QString&)> writeLine_;
     TOutputBuffer pending_ = NewBuffer();
     QTimer* batch_;
     qint64 linesShown_ = 0;

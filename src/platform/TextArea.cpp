@@ -520,6 +520,7 @@ void TTextArea::paintEvent(QPaintEvent* event)
     state.Drop = dropShown_ ? qsizetype(dropPosition_) : -1;
     state.MarkedLine = markedLine_;
     state.Palette = palette();
+    state.LineMarks = &lineMarks_;
     const qreal widest = rows_.Layouts().WidestSeen();
     // The row above the top one stays out of the margin.
     TTextPainter(rows_).Paint(painter, state,

@@ -3,6 +3,7 @@
 #include "TextBuffer.h"
 #include "TextInputMethod.h"
 #include "TextKeys.h"
+#include "TextLineMarks.h"
 #include "TextRows.h"
 
 #include <QAbstractScrollArea>
@@ -96,6 +97,9 @@ public:
     // The empty line after a final line break is not among them.
     QStringList displayedLines() const;
 
+    // Whole lines marked by others, each filled with its mark's colour and kept on its line.
+    TTextLineMarks& lineMarks() { return lineMarks_; }
+
 signals:
     void textChanged();
     void modificationChanged(bool modified);
@@ -175,6 +179,7 @@ private:
     // mutable: the rows lay lines out, and keep them, when asked where things are.
     mutable TTextRows rows_{buffer_};
     TTextInputMethod inputMethod_{buffer_};
+    TTextLineMarks lineMarks_{buffer_, [this]() { viewport()->update(); }};
     // The x that Up and Down keep to across shorter lines, or less than 0.
     qreal goalX_ = -1;
     bool caretShown_ = true;

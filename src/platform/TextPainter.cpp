@@ -12,11 +12,13 @@ void TTextPainter::Paint(QPainter& painter, const TState& state, const QRect& cl
     TTextRows::TRow row = rows_.Top();
     for (int y = TTextRows::Margin; y < rows_.View().height();) {
         if (rows_.Wraps()) {
+            FillMarkedLine(painter, state, row.Line, y - row.Row * height, layouts.RowCount(row.Line, row.Segment));
             PaintMark(painter, state, row.Line, y - row.Row * height, layouts.RowCount(row.Line, row.Segment), clip);
             PaintSegment(painter, state, row.Line, row.Segment, QPointF(TTextRows::Margin, y - row.Row * height), clip);
             y += (layouts.RowCount(row.Line, row.Segment) - row.Row) * height;
             row.Row = layouts.RowCount(row.Line, row.Segment) - 1;
         } else {
+            FillMarkedLine(painter, state, row.Line, y, 1);
             PaintLine(painter, state, row.Line, y, clip);
             y += height;
         }
@@ -30,6 +32,16 @@ void TTextPainter::Paint(QPainter& painter, const TState& state, const QRect& cl
         painter.fillRect(QRectF(drop.X - rows_.ScrollX(), rows_.RowY(drop.Row), 1, height),
                          state.Palette.brush(QPalette::Text));
     }
+}
+
+// A marked line's rows are filled across the whole view, under the text.
+void TTextPainter::FillMarkedLine(QPainter& painter, const TState& state, qsizetype line, int top, int rows)
+{
+    if (!state.LineMarks || state.LineMarks->IsEmpty())
+        return;
+    const QColor color = state.LineMarks->ColorOf(line);
+    if (color.isValid())
+        painter.fillRect(QRect(0, top, rows_.View().width() + 2 * TTextRows::Margin, rows * rows_.RowHeight()), color);
 }
 
 void TTextPainter::PaintLine(QPainter& painter, const TState& state, qsizetype line, int y, const QRect& clip)

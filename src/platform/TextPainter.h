@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextLineMarks.h"
 #include "TextRows.h"
 
 #include <QPalette>
@@ -20,6 +21,7 @@ public:
         // The line shown on a highlighted background, or less than 0.
         qsizetype MarkedLine = -1;
         QPalette Palette;
+        const TTextLineMarks* LineMarks = nullptr;
     };
 
     explicit TTextPainter(TTextRows& rows) : rows_(rows) {}
@@ -28,6 +30,7 @@ public:
     void Paint(QPainter& painter, const TState& state, const QRect& clip);
 
 private:
+    void FillMarkedLine(QPainter& painter, const TState& state, qsizetype line, int top, int rows);
     void PaintLine(QPainter& painter, const TState& state, qsizetype line, int y, const QRect& clip);
     void PaintSegment(QPainter& painter, const TState& state, qsizetype line, qsizetype segment, QPointF origin,
                       const QRect& clip);

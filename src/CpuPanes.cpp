@@ -1,0 +1,328 @@
+#include "CpuPanes.h"
+
+#include "CpuText.h"
+#include "Flags.h"
+#include "GdbSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace CpuText;
+
+namespace {
+
+const QColor ChangedColor(0xFF, 0xFF, 0x00);  // yellow: changed by the last step
+const QColor CurrentColor(0x00, 0xFF, 0xFF);  // aqua: the instruction about to run
+const QColor BreakpointColor(0xFF, 0x80, 0x80);
+
+QFont FixedFont()
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+
+void PrepareTable(QTableWidget* table, const QStringList& headers)
+{
+    table->setColumnCount(int(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setFont(FixedFont());
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 2);
+}
+
+QTableWidgetItem* Cell(const QString& text, bool changed = false)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (changed)
+        item->setBackground(ChangedColor);
+    return item;
+}
+
+} // namespace
+
+TCodePane::TCodePane(QWidget* parent) : QListWidget(parent)
+{
+    setFont(FixedFont());
+}
+
+const QStringList& TCodePane::SourceLines(const QString& file)
+{
+    auto found = sources_.find(file);
+    if (found == sources_.end()) {
+        QFile source(file);
+        QStringList lines;
+        // A source larger than any program a learner steps through is not shown.
+        if (source.size() < 8 * 1024 * 1024 && source.open(QIODevice::ReadOnly))
+            lines = QString::fromUtf8(source.readAll()).split(u'\n');
+        found = sources_.insert(file, lines);
+    }
+    return *found;
+}
+
+void TCodePane::Show(const TStopState& state, const QList<TBreakpoint>& breakpoints)
+{
+    code_ = state.Code;
+    clear();
+    QString lastFile;
+    int lastLine = 0;
+    QListWidgetItem* current = nullptr;
+    for (const TInstruction& instruction : code_) {
+        if (instruction.Line > 0 && (instruction.File != lastFile || instruction.Line != lastLine)) {
+            const QStringList& lines = SourceLines(instruction.File);
+            const QString text = instruction.Line <= lines.size() ? lines[instruction.Line - 1].trimmed() : QString();
+            auto* source = new QListWidgetItem(QStringLiteral("%1: %2").arg(instruction.Line, 5).arg(text), this);
+            source->setForeground(Qt::darkBlue);
+            source->setData(Qt::UserRole, QVariant());
+        }
+        lastFile = instruction.File;
+        lastLine = instruction.Line;
+        bool atBreakpoint = false;
+        for (const TBreakpoint& breakpoint : breakpoints)
+            atBreakpoint = atBreakpoint || breakpoint.Address == instruction.Address;
+        const bool isCurrent = instruction.Address == state.Pc;
+        const QString mark = QString(isCurrent ? u'\u25BA' : u' ') + (atBreakpoint ? u'\u25CF' : u' ');
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1 %2  %3").arg(mark, Hex(instruction.Address, state.Width), instruction.Text), this);
+        item->setData(Qt::UserRole, instruction.Address);
+        if (atBreakpoint)
+            item->setBackground(BreakpointColor);
+        if (isCurrent) {
+            item->setBackground(CurrentColor);
+            current = item;
+        }
+    }
+    if (current)
+        scrollToItem(current, QAbstractItemView::PositionAtCenter);
+}
+
+const TInstruction* TCodePane::SelectedInstruction() const
+{
+    for (int row = currentRow(); row >= 0 && row < count(); ++row) {
+        const QVariant address = item(row)->data(Qt::UserRole);
+        if (!address.isValid())
+            continue;
+        for (const TInstruction& instruction : code_) {
+            if (instruction.Address == address.toULongLong())
+                return &instruction;
+        }
+    }
+    return nullptr;
+}
+
+TRegistersPane::TRegistersPane(QWidget* parent)
+    : QWidget(parent), Table(new QTableWidget(this)), Parts(new QCheckBox(QStringLiteral("&Parts"), this))
+{
+    PrepareTable(Table, {QStringLiteral("Reg"), QStringLiteral("Value")});
+    Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Table);
+    layout->addWidget(Parts);
+    connect(Parts, &QCheckBox::toggled, this, [this]() { Show(shown_); });
+    connect(Table, &QTableWidget::itemChanged, this, &TRegistersPane::Commit);
+}
+
+void TRegistersPane::Show(const TStopState& state)
+{
+    shown_ = state;
+    filling_ = true;
+    Table->setRowCount(0);
+    auto add = [this](const TRegisterValue& reg, int bytes, bool editable) {
+        const int row = Table->rowCount();
+        Table->insertRow(row);
+        Table->setItem(row, 0, Cell(reg.Name.toUpper(), reg.Changed));
+        QTableWidgetItem* value = Cell(Hex(reg.Value, bytes), reg.Changed);
+        if (editable) {
+            value->setFlags(value->flags() | Qt::ItemIsEditable);
+            value->setData(Qt::UserRole, reg.Name);
+        }
+        Table->setItem(row, 1, value);
+    };
+    for (const TRegisterValue& reg : state.Registers) {
+        const bool segment = reg.Name.size() == 2 && reg.Name.endsWith(u's');
+        add(reg, segment ? 2 : (reg.Name == u"eflags" ? 4 : state.Width), true);
+        if (!Parts->isChecked())
+            continue;
+        for (const TRegisterValue& part : RegisterParts(reg, state.Width))
+            add(part, part.Name.endsWith(u'L') || part.Name.endsWith(u'H') || part.Name.endsWith(u'B')
+                          ? 1 : (part.Name.startsWith(u'E') || part.Name.endsWith(u'D') ? 4 : 2),
+                false);
+    }
+    Table->resizeColumnToContents(0);
+    filling_ = false;
+}
+
+void TRegistersPane::SetEditable(bool editable)
+{
+    Table->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+}
+
+// A typed value is hexadecimal, as shown; anything else puts the old value back.
+void TRegistersPane::Commit(QTableWidgetItem* item)
+{
+    if (filling_ || item->column() != 1)
+        return;
+    const QString name = item->data(Qt::UserRole).toString();
+    bool ok = false;
+    QString typed = item->text().trimmed();
+    if (typed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+        typed = typed.mid(2);
+    const quint64 value = typed.toULongLong(&ok, 16);
+    if (!ok || name.isEmpty()) {
+        Show(shown_);
+        return;
+    }
+    emit Edited(name, value);
+}
+
+TFlagsPane::TFlagsPane(QWidget* parent) : QWidget(parent), Table(new QTableWidget(this)), Jumps(new QLabel(this))
+{
+    PrepareTable(Table, {QStringLiteral("Flag"), QStringLiteral("")});
+    Jumps->setWordWrap(true);
+    Jumps->setFont(FixedFont());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Table, 1);
+    layout->addWidget(Jumps);
+}
+
+void TFlagsPane::Show(const TStopState& state)
+{
+    const TRegisterValue* flags = state.Register(u"eflags");
+    Table->setRowCount(0);
+    if (!flags) {
+        Jumps->clear();
+        return;
+    }
+    for (const TFlag& flag : FlagsShown()) {
+        const bool set = FlagSet(flags->Value, flag);
+        const bool changed = previous_ && FlagSet(*previous_, flag) != set;
+        const int row = Table->rowCount();
+        Table->insertRow(row);
+        Table->setItem(row, 0, Cell(QString::fromLatin1(flag.Name), changed));
+        Table->setItem(row, 1, Cell(set ? QStringLiteral("1") : QStringLiteral("0"), changed));
+    }
+    previous_ = flags->Value;
+    Jumps->setText(QStringLiteral("Jumps taken: ") + JumpsTaken(flags->Value).join(u' '));
+}
+
+TStackPane::TStackPane(QWidget* parent) : QTableWidget(parent)
+{
+    PrepareTable(this, {QStringLiteral("Offset"), QStringLiteral("Address"), QStringLiteral("Value"),
+                        QStringLiteral("")});
+}
+
+void TStackPane::Show(const TStopState& state)
+{
+    const TRegisterValue* bp = state.Register(state.Width == 8 ? u"rbp" : u"ebp");
+    const TMemoryRegion& stack = state.Stack;
+    setRowCount(0);
+    for (qsizetype offset = 0; offset + state.Width <= stack.Bytes.size(); offset += state.Width) {
+        const quint64 address = stack.Address + quint64(offset);
+        const quint64 value = UnitAt(stack.Bytes, offset, state.Width);
+        bool changed = false;
+        for (int i = 0; i < state.Width && offset + i < stack.Changed.size(); ++i)
+            changed = changed || stack.Changed[offset + i];
+        QString note;
+        for (const TStackFrame& frame : state.Frames) {
+            if (frame.Level > 0 && frame.Address == value && !frame.Function.isEmpty())
+                note = QStringLiteral("return to %1").arg(frame.Function);
+        }
+        const int row = rowCount();
+        insertRow(row);
+        setItem(row, 0, Cell(StackOffsets(address, stack.Address, bp ? bp->Value : 0, state.Width)));
+        setItem(row, 1, Cell(Hex(address, state.Width)));
+        setItem(row, 2, Cell(Hex(value, state.Width), changed));
+        setItem(row, 3, Cell(note));
+    }
+    // Under the words, the frames: where each call will return to.
+    for (const TStackFrame& frame : state.Frames) {
+        const int row = rowCount();
+        insertRow(row);
+        setItem(row, 0, Cell(QStringLiteral("#%1").arg(frame.Level)));
+        setItem(row, 1, Cell(Hex(frame.Address, state.Width)));
+        setItem(row, 2, Cell(frame.Function));
+        setItem(row, 3, Cell(frame.Line > 0 ? QStringLiteral("%1:%2").arg(QFileInfo(frame.File).fileName()).arg(frame.Line)
+                                            : QString()));
+    }
+    resizeColumnsToContents();
+}
+
+TMemoryPane::TMemoryPane(QWidget* parent)
+    : QWidget(parent), Address(new QLineEdit(this)), Unit(new QComboBox(this)), Table(new QTableWidget(this)),
+      Note(new QLabel(this))
+{
+    Address->setPlaceholderText(QStringLiteral("address, register or symbol"));
+    Unit->addItems({QStringLiteral("Byte"), QStringLiteral("Word"), QStringLiteral("Dword"), QStringLiteral("Qword")});
+    PrepareTable(Table, {QStringLiteral("Address")});
+    auto* row = new QHBoxLayout;
+    row->addWidget(Address, 1);
+    row->addWidget(Unit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(row);
+    layout->addWidget(Note);
+    layout->addWidget(Table, 1);
+    Note->hide();
+    connect(Address, &QLineEdit::returnPressed, this, [this]() {
+        const QString typed = Address->text().trimmed();
+        if (!typed.isEmpty())
+            emit AddressChosen(typed);
+    });
+    connect(Unit, &QComboBox::currentIndexChanged, this, &TMemoryPane::Fill);
+}
+
+void TMemoryPane::Show(const TStopState& state)
+{
+    region_ = state.Memory.isEmpty() ? TMemoryRegion() : state.Memory.first();
+    Fill();
+}
+
+// One column a unit, so that each changed unit is highlighted on its own.
+void TMemoryPane::Fill()
+{
+    const int unit = 1 << Unit->currentIndex();
+    const int units = RowBytes / unit;
+    Table->clear();
+    Table->setRowCount(0);
+    Table->setColumnCount(units + 2);
+    QStringList headers{QStringLiteral("Address")};
+    for (int i = 0; i < units; ++i)
+        headers += QStringLiteral("+%1").arg(i * unit, 0, 16).toUpper();
+    Table->setHorizontalHeaderLabels(headers << QStringLiteral("Characters"));
+    Note->setVisible(!region_.Error.isEmpty());
+    Note->setText(region_.Error);
+    for (qsizetype start = 0; start < region_.Bytes.size(); start += RowBytes) {
+        const int row = Table->rowCount();
+        Table->insertRow(row);
+        Table->setItem(row, 0, Cell(Hex(region_.Address + quint64(start), 8)));
+        QString characters;
+        for (int column = 0; column < units; ++column) {
+            const qsizetype at = start + qsizetype(column) * unit;
+            if (at >= region_.Bytes.size())
+                break;
+            bool changed = false;
+            for (int i = 0; i < unit && at + i < region_.Changed.size(); ++i)
+                changed = changed || region_.Changed[at + i];
+            Table->setItem(row, column + 1, Cell(Hex(UnitAt(region_.Bytes, at, unit), unit), changed));
+        }
+        for (qsizetype at = start; at < start + RowBytes && at < region_.Bytes.size(); ++at)
+            characters += DumpChar(region_.Bytes[at]);
+        Table->setItem(row, units + 1, Cell(characters));
+    }
+    Table->resizeColumnsToContents();
+}

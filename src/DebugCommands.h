@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ConsoleWindow.h"
+#include "CpuWindow.h"
+#include "GdbSession.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class TDebugMarks;
+class TEditForm;
+class TFrameForm;
+class TPseudoTerminal;
+
+// The workbench's Debug menu: starts the program the Run button would run under gdb, steps it,
+// and shows it in the CPU window; the messages go to the workbench's status bar.
+class TDebugCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TDebugCommands(TFrameForm* frame);
+
+    QMenu* Debug1;
+    QAction* StartContinue1;
+    QAction* StepOver1;
+    QAction* StepInto1;
+    QAction* StepOut1;
+    QAction* RunToCursor1;
+    QAction* ToggleBreakpoint1;
+    QAction* Stop1;
+    QAction* StepBack1;
+    QAction* Arguments1;
+
+    // The debugger started; tests name another one.
+    QString GdbProgram = QStringLiteral("gdb");
+
+    TGdbSession* Session() const { return session_; }
+    TCpuWindow* CpuWindow() const { return cpu_; }
+    TConsoleWindow* Console() const { return console_; }
+    // The lines (from 1) with a breakpoint in a source file open in an editor window.
+    QList<int> BreakpointLines(const QString& file) const;
+
+public slots:
+    void StartContinue1Click();
+    void StepOver1Click();
+    void StepInto1Click();
+    void StepOut1Click();
+    void RunToCursor1Click();
+    void ToggleBreakpoint1Click();
+    void Stop1Click();
+    void StepBack1Click();
+    void Arguments1Click();
+
+private:
+    void CreateMenu();
+    bool IsStopped() const;
+    bool ByInstruction() const;
+    void Step(TStepKind kind);
+    void StartSession();
+    QString ProgramToDebug() const;
+    void ShowStop();
+    void ShowEnd(const QString& reason);
+    void ShowStatus(const QString& text);
+    void UpdateActions();
+    TCpuWindow* ShownCpuWindow();
+    void OpenConsole(const QString& program);
+    // The source file and line (from 1) of the caret in the active editor; empty without one.
+    std::pair<QString, int> CaretLine() const;
+    // The editor window holding a source file, or null.
+    TEditForm* EditorOf(const QString& file) const;
+    void ShowCurrentLine(const QString& file, int line);
+
+    TFrameForm* frame_;
+    QPointer<TGdbSession> session_;
+    QPointer<TCpuWindow> cpu_;
+    QPointer<TConsoleWindow> console_;
+    QPointer<TPseudoTerminal> terminal_;
+    QString program_;
+    TDebugMarks* marks_;
+};

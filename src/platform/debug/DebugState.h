@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// What a stopped program looks like, as plain data the CPU window and the editor show.
+
+struct TRegisterValue {
+    QString Name;
+    quint64 Value = 0;
+    bool Changed = false; // by the last step
+};
+
+struct TStackFrame {
+    int Level = 0;
+    quint64 Address = 0;
+    QString Function;
+    QString File; // full path; empty without line information
+    int Line = 0;
+};
+
+// Bytes read at an address: the memory pane's region, the stack's words.
+struct TMemoryRegion {
+    QString Expression; // what the user typed: msg, rsp, 0x402000
+    int Length = 0;
+    quint64 Address = 0;
+    QByteArray Bytes;
+    QList<bool> Changed; // one a byte: changed by the last step
+    QString Error;       // why the region could not be read
+};
+
+struct TInstruction {
+    quint64 Address = 0;
+    QString Text;    // Intel syntax
+    QString File;    // the source line the instruction belongs to, when known
+    int Line = 0;
+};
+
+struct TStopState {
+    QString Reason;        // breakpoint-hit, end-stepping-range, signal-received ...
+    QString SignalName;    // SIGSEGV
+    QString SignalMeaning; // Segmentation fault
+    int Width = 8;         // bytes in a general register: 4 or 8
+    quint64 Pc = 0;
+    QString File;
+    int Line = 0;
+    QList<TRegisterValue> Registers;
+    QList<TStackFrame> Frames;
+    TMemoryRegion Stack;
+    QList<TMemoryRegion> Memory;
+    QList<TInstruction> Code;
+
+    const TRegisterValue* Register(QStringView name) const
+    {
+        for (const TRegisterValue& r : Registers) {
+            if (r.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &r;
+        }
+        return nullptr;
+    }
+};
