@@ -269,23 +269,26 @@ void TTextArea::markLine(qsizetype line)
     viewport()->update();
 }
 
+// The signals compare with what they last told, not with the marks: an edit moves the marks
+// on its own before the caret is placed.
 void TTextArea::PlaceCaret(qsizetype anchor, qsizetype position)
 {
-    anchor = WholeCharacter(buffer_, anchor);
-    position = WholeCharacter(buffer_, position);
+    anchor_ = WholeCharacter(buffer_, anchor);
+    position_ = WholeCharacter(buffer_, position);
     RestartBlinking();
-    if (anchor == anchor_ && position == position_)
+    const auto selection = std::pair(SelectionStart(), SelectionEnd());
+    if (position_ == toldPosition_ && selection == toldSelection_)
         return;
-    const bool hadSelection = hasSelection();
-    const auto oldSelection = std::pair(SelectionStart(), SelectionEnd());
-    const bool moved = position != position_;
-    anchor_ = anchor;
-    position_ = position;
+    const bool hadSelection = toldSelection_.first != toldSelection_.second;
+    const bool moved = position_ != toldPosition_;
+    const bool selectionMoved = (hadSelection || hasSelection()) && selection != toldSelection_;
+    toldPosition_ = position_;
+    toldSelection_ = selection;
     markedLine_ = -1;
     viewport()->update();
     if (moved)
         emit cursorPositionChanged();
-    if ((hadSelection || hasSelection()) && oldSelection != std::pair(SelectionStart(), SelectionEnd()))
+    if (selectionMoved)
         emit selectionChanged();
     if (hadSelection != hasSelection())
         emit copyAvailable(hasSelection());

@@ -172,6 +172,9 @@ private:
     TTextMark position_{buffer_};
     TTextMark anchor_{buffer_};
     TTextMark dropPosition_{buffer_};
+    // The caret and selection as the signals last told them.
+    qsizetype toldPosition_ = 0;
+    std::pair<qsizetype, qsizetype> toldSelection_;
     bool dropShown_ = false;
     bool modified_ = false;
     qsizetype markedLine_ = -1;
