@@ -5,8 +5,11 @@
 #include "FileDialogs.h"
 #include "FileNames.h"
 #include "FileSystem.h"
+#include "FindDialog.h"
 #include "FontDialog.h"
+#include "GoToLineDialog.h"
 #include "HelpEngine.h"
+#include "LineColumn.h"
 #include "LoadProgress.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
@@ -147,7 +150,25 @@ void TEditForm::CreateMainMenu()
     Character1->addSeparator();
     Font1 = AddItem(Character1, QStringLiteral("&Font..."));
 
+    CreateLearnerItems();
     MainMenu1 = {{File1, 0}, {Edit1, 1}, {Character1, 1}};
+}
+
+// Items beyond the classic menus, after their menu's items, each menu's mnemonics kept apart.
+void TEditForm::CreateLearnerItems()
+{
+    Edit1->addSeparator();
+    Find1 = AddItem(Edit1, QStringLiteral("&Find..."), QStringLiteral("Ctrl+F"));
+    FindNext1 = AddItem(Edit1, QStringLiteral("Find &Next"), QStringLiteral("F3"));
+    FindPrevious1 = AddItem(Edit1, QStringLiteral("Find Pre&vious"), QStringLiteral("Shift+F3"));
+    Replace1 = AddItem(Edit1, QStringLiteral("&Replace..."), QStringLiteral("Ctrl+H"));
+    GoToLine1 = AddItem(Edit1, QStringLiteral("&Go to Line..."), QStringLiteral("Ctrl+G"));
+    Character1->addSeparator();
+    LineNumbers1 = AddCheckItem(Character1, QStringLiteral("Line &Numbers"));
+    Colours1 = AddCheckItem(Character1, QStringLiteral("C&olours"));
+    const TIniFile file;
+    LineNumbers1->setChecked(Read(file, SettingKeys::LineNumbers));
+    Colours1->setChecked(Read(file, SettingKeys::Colours));
 }
 
 void TEditForm::CreatePopUpMenu()
@@ -191,6 +212,13 @@ void TEditForm::ConnectHandlers()
         {Paste2, &TEditForm::PasteFromClipboard},
         {AsmTopicSearch1, &TEditForm::AsmTopicSearch1Click},
         {X86TopicSearch1, &TEditForm::X86TopicSearch1Click},
+        {Find1, &TEditForm::Find1Click},
+        {FindNext1, &TEditForm::FindNext1Click},
+        {FindPrevious1, &TEditForm::FindPrevious1Click},
+        {Replace1, &TEditForm::Replace1Click},
+        {GoToLine1, &TEditForm::GoToLine1Click},
+        {LineNumbers1, &TEditForm::LineNumbers1Click},
+        {Colours1, &TEditForm::Colours1Click},
     };
     for (const auto& [item, handler] : items)
         ConnectHandler(item, &QAction::triggered, this, [this, handler = handler]() { (this->*handler)(); });
@@ -542,4 +570,65 @@ void TEditForm::TopicSearch(const QString& HelpFile)
     Application::SetHelpFile(HelpFile);
     if (Application::HelpCommand(HELP_CONTENTS, QString()))
         Application::HelpCommand(HELP_COMMAND, TopicSearchMacro(selection));
+}
+
+TFindDialog* TEditForm::FindDialog()
+{
+    if (!FindDialog1) {
+        FindDialog1 = new TFindDialog(Memo1, this);
+        connect(FindDialog1, &TFindDialog::Note, this, [](const QString& note) {
+            if (FrameForm)
+                FrameForm->CaretPlace->ShowNote(note);
+        });
+    }
+    return FindDialog1;
+}
+
+void TEditForm::Find1Click()
+{
+    FindDialog()->ShowFind();
+}
+
+void TEditForm::FindNext1Click()
+{
+    if (FindDialog()->HasText())
+        FindDialog1->FindNext(false);
+    else
+        FindDialog1->ShowFind();
+}
+
+void TEditForm::FindPrevious1Click()
+{
+    if (FindDialog()->HasText())
+        FindDialog1->FindNext(true);
+    else
+        FindDialog1->ShowFind();
+}
+
+void TEditForm::Replace1Click()
+{
+    FindDialog()->ShowReplace();
+}
+
+void TEditForm::GoToLine1Click()
+{
+    const TTextBuffer& text = Memo1->buffer();
+    TGoToLineDialog dialog(text.LineCount(), text.LineOf(Memo1->position()) + 1, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Memo1->setCaret(text.LineStart(dialog.Line() - 1));
+    Memo1->centerCaret();
+    Memo1->setFocus();
+}
+
+void TEditForm::LineNumbers1Click()
+{
+    TIniFile file;
+    Write(file, SettingKeys::LineNumbers, LineNumbers1->isChecked());
+}
+
+void TEditForm::Colours1Click()
+{
+    TIniFile file;
+    Write(file, SettingKeys::Colours, Colours1->isChecked());
 }

@@ -13,6 +13,7 @@ class TFontDialog;
 class QKeyEvent;
 class QMenu;
 class QPrintDialog;
+class TFindDialog;
 class TFrameForm;
 class TTextArea;
 class TPrinterSetupDialog;
@@ -64,6 +65,11 @@ public:
     QAction* Paste1 = nullptr;
     QAction* Delete1 = nullptr;
     QAction* SelectAll1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* FindNext1 = nullptr;
+    QAction* FindPrevious1 = nullptr;
+    QAction* Replace1 = nullptr;
+    QAction* GoToLine1 = nullptr;
 
     QMenu* Character1 = nullptr;
     QAction* Left1 = nullptr;
@@ -71,6 +77,8 @@ public:
     QAction* Center1 = nullptr;
     QAction* WordWrap1 = nullptr;
     QAction* Font1 = nullptr;
+    QAction* LineNumbers1 = nullptr;
+    QAction* Colours1 = nullptr;
 
     QMenu* MemoPopUp = nullptr;
     QAction* Cut2 = nullptr;
@@ -85,6 +93,8 @@ public:
     TOnDemand<TFontDialog> FontDialog1;
     TOnDemand<QPrintDialog> PrintDialog1;
     TOnDemand<TPrinterSetupDialog> PrinterSetupDialog1;
+    // Made at its first use, it stays beside the window until the window closes.
+    TFindDialog* FindDialog1 = nullptr;
 
 public slots:
     void New1Click();
@@ -113,6 +123,15 @@ public slots:
     void AsmTopicSearch1Click();
     void X86TopicSearch1Click();
 
+    // Additions for learners: searching, going to a line, line numbers and colours.
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void Replace1Click();
+    void GoToLine1Click();
+    void LineNumbers1Click();
+    void Colours1Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +143,8 @@ private:
     QColor TextColor() const;
     void CreateMainMenu();
     void CreatePopUpMenu();
+    void CreateLearnerItems();
+    TFindDialog* FindDialog();
     QFileDialog* CreateSaveFileDialog();
     void ConnectHandlers();
     void MakeBackup(const QString& Name);

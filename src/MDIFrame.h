@@ -15,6 +15,7 @@ class QMenu;
 class QFileDialog;
 class QPushButton;
 class QTimer;
+class TCaretPlace;
 class QWidget;
 class TActivationWatcher;
 class TEditForm;
@@ -92,6 +93,8 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
+    // Where the caret of the active editor window stands, beside the file name.
+    TCaretPlace* CaretPlace = nullptr;
 
     QTimer* Timer1 = nullptr;
     // Made when asked for and released after its use; what it showed is kept for the next.
