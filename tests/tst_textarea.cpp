@@ -1,3 +1,4 @@
+#include "KeyScript.h"
 #include "TextArea.h"
 
 #include <QAccessible>
@@ -14,31 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Types Script into the widget with the focus: text in angle brackets is a key with its
-// modifiers ("<Ctrl+Z>", "<Shift+Return>"), everything else is typed as it stands.
-void Play(QWidget* widget, const QString& script)
-{
-    for (qsizetype i = 0; i < script.size();) {
-        if (script.at(i) == QLatin1Char('<') && script.indexOf(QLatin1Char('>'), i) > i + 1) {
-            const qsizetype end = script.indexOf(QLatin1Char('>'), i);
-            const QKeyCombination key = QKeySequence::fromString(script.mid(i + 1, end - i - 1))[0];
-            QTest::keyClick(widget, key.key(), key.keyboardModifiers());
-            i = end + 1;
-        } else {
-            QTest::keyClicks(widget, script.mid(i, 1));
-            ++i;
-        }
-    }
-}
-
-// What an input method learns from the widget.
-QVariant Ask(QWidget* widget, Qt::InputMethodQuery query)
-{
-    QInputMethodQueryEvent event(query);
-    QCoreApplication::sendEvent(widget, &event);
-    return event.value(query);
-}
 
 // Assembler-like lines, numbered so that each is different.
 QString Listing(int lines)
@@ -200,7 +176,7 @@ void TestTextArea::editing()
     QFETCH(QString, script);
     QFETCH(QString, result);
     area->setPlainText(text);
-    Play(area.get(), script);
+    PlayKeys(area.get(), script);
     QCOMPARE(area->toPlainText(), result);
 }
 
@@ -213,7 +189,7 @@ void TestTextArea::undoRedoSignalsAndModifiedFlag()
     QSignalSpy changed(area.get(), &TTextArea::textChanged);
     QVERIFY(!area->isModified());
 
-    Play(area.get(), "ab");
+    PlayKeys(area.get(), "ab");
     QVERIFY(area->isModified());
     QCOMPARE(modified.count(), 1);
     QCOMPARE(changed.count(), 2);
@@ -222,7 +198,7 @@ void TestTextArea::undoRedoSignalsAndModifiedFlag()
 
     area->setModified(false);
     QCOMPARE(modified.count(), 2);
-    Play(area.get(), "<Ctrl+Z>");
+    PlayKeys(area.get(), "<Ctrl+Z>");
     QCOMPARE(area->toPlainText(), QStringLiteral("start"));
     QVERIFY2(area->isModified(), "undo modifies the text too");
     QVERIFY(!area->isUndoAvailable());
@@ -232,7 +208,7 @@ void TestTextArea::undoRedoSignalsAndModifiedFlag()
     QVERIFY(!area->hasSelection());
 
     area->setModified(false);
-    Play(area.get(), "<Ctrl+Y>");
+    PlayKeys(area.get(), "<Ctrl+Y>");
     QCOMPARE(area->toPlainText(), QStringLiteral("abstart"));
     QVERIFY(area->isModified());
     QCOMPARE(area->position(), 2);
@@ -243,7 +219,7 @@ void TestTextArea::undoRedoSignalsAndModifiedFlag()
 void TestTextArea::setPlainTextStartsAfresh()
 {
     area->setPlainText(Listing(200));
-    Play(area.get(), "<Ctrl+End>x");
+    PlayKeys(area.get(), "<Ctrl+End>x");
     QVERIFY(area->isModified());
     QVERIFY(area->verticalScrollBar()->value() > 0);
     QSignalSpy modified(area.get(), &TTextArea::modificationChanged);
@@ -256,7 +232,7 @@ void TestTextArea::setPlainTextStartsAfresh()
     QCOMPARE(area->position(), 0);
     QCOMPARE(area->verticalScrollBar()->value(), 0);
     QVERIFY(!area->isUndoAvailable());
-    Play(area.get(), "<Ctrl+Z>");
+    PlayKeys(area.get(), "<Ctrl+Z>");
     QCOMPARE(area->toPlainText(), QStringLiteral("new"));
 }
 
@@ -287,7 +263,7 @@ void TestTextArea::clipboard()
     QFETCH(QString, clipboard);
     QGuiApplication::clipboard()->setText(offered);
     area->setPlainText(QStringLiteral("mov ax"));
-    Play(area.get(), script);
+    PlayKeys(area.get(), script);
     QCOMPARE(area->toPlainText(), result);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
@@ -308,7 +284,7 @@ void TestTextArea::pasteWithoutText()
     for (QMimeData* data : {new QMimeData, picture}) {
         QGuiApplication::clipboard()->setMimeData(data);
         area->setPlainText(QStringLiteral("mov ax"));
-        Play(area.get(), script);
+        PlayKeys(area.get(), script);
         QCOMPARE(area->toPlainText(), QStringLiteral("mov ax"));
         QVERIFY(!area->isModified());
     }
@@ -320,16 +296,16 @@ void TestTextArea::selectionSignals()
     QSignalSpy copyAvailable(area.get(), &TTextArea::copyAvailable);
     QSignalSpy selection(area.get(), &TTextArea::selectionChanged);
     QSignalSpy caret(area.get(), &TTextArea::cursorPositionChanged);
-    Play(area.get(), "<Shift+Right>");
+    PlayKeys(area.get(), "<Shift+Right>");
     QCOMPARE(copyAvailable.count(), 1);
     QVERIFY(copyAvailable.last().at(0).toBool());
     QCOMPARE(selection.count(), 1);
     QCOMPARE(caret.count(), 1);
-    Play(area.get(), "<Shift+Right>");
+    PlayKeys(area.get(), "<Shift+Right>");
     QCOMPARE(copyAvailable.count(), 1);
     QCOMPARE(selection.count(), 2);
     QCOMPARE(area->selectedText(), QStringLiteral("mo"));
-    Play(area.get(), "<Right>");
+    PlayKeys(area.get(), "<Right>");
     QCOMPARE(copyAvailable.count(), 2);
     QVERIFY(!copyAvailable.last().at(0).toBool());
     QCOMPARE(selection.count(), 3);
@@ -471,14 +447,14 @@ void TestTextArea::wrapMovesByRows()
     area->setWordWrap(true);
     area->setPlainText(QStringLiteral("mov ax, bx ; ").repeated(20));
     const QRect first = area->caretRect();
-    Play(area.get(), "<Down>");
+    PlayKeys(area.get(), "<Down>");
     QCOMPARE(area->caretRect().top(), first.top() + first.height());
     QVERIFY(area->position() > 0);
     const qsizetype rowStart = area->position();
-    Play(area.get(), "<End>");
+    PlayKeys(area.get(), "<End>");
     QCOMPARE(area->caretRect().top(), first.top() + first.height());
     QVERIFY(area->position() > rowStart);
-    Play(area.get(), "<Home>");
+    PlayKeys(area.get(), "<Home>");
     QCOMPARE(area->position(), rowStart);
 }
 
@@ -489,10 +465,10 @@ void TestTextArea::verticalScrollBarCountsLines()
     QVERIFY(bar->maximum() < 301);
     QVERIFY(bar->maximum() > 301 - 40);
     QCOMPARE(bar->maximum() + bar->pageStep(), 301);
-    Play(area.get(), "<Ctrl+End>");
+    PlayKeys(area.get(), "<Ctrl+End>");
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(area->viewport()->rect().contains(area->caretRect()));
-    Play(area.get(), "<Ctrl+Home>");
+    PlayKeys(area.get(), "<Ctrl+Home>");
     QCOMPARE(bar->value(), 0);
     bar->setValue(100);
     QCOMPARE(area->position(), 0);
@@ -505,26 +481,26 @@ void TestTextArea::pageDownMovesAPage()
     area->setPlainText(Listing(300));
     const int page = area->verticalScrollBar()->pageStep();
     QVERIFY(page > 5);
-    Play(area.get(), "<PgDown>");
+    PlayKeys(area.get(), "<PgDown>");
     const qsizetype line = area->buffer().LineOf(area->position());
     QVERIFY2(std::abs(line - page) <= 1, qPrintable(QString::number(line)));
     QVERIFY(area->viewport()->rect().contains(area->caretRect()));
-    Play(area.get(), "<PgDown>");
+    PlayKeys(area.get(), "<PgDown>");
     QVERIFY(std::abs(area->buffer().LineOf(area->position()) - 2 * page) <= 2);
     QVERIFY(area->verticalScrollBar()->value() >= page);
-    Play(area.get(), "<PgUp><PgUp>");
+    PlayKeys(area.get(), "<PgUp><PgUp>");
     QCOMPARE(area->buffer().LineOf(area->position()), 0);
 }
 
 void TestTextArea::manyLines()
 {
     area->setPlainText(Listing(200000));
-    Play(area.get(), "<Ctrl+End><Up>");
+    PlayKeys(area.get(), "<Ctrl+End><Up>");
     QCOMPARE(LineOfCaret(), QStringLiteral("label199999:\tmov ax, 199999 ; set up"));
-    Play(area.get(), "<End>;");
+    PlayKeys(area.get(), "<End>;");
     QVERIFY(area->buffer().Text(area->buffer().Length() - 3, 3) == QStringLiteral("p;\n"));
     QVERIFY(area->viewport()->rect().contains(area->caretRect()));
-    Play(area.get(), "<Ctrl+Home>");
+    PlayKeys(area.get(), "<Ctrl+Home>");
     QCOMPARE(LineOfCaret(), QStringLiteral("label0:\tmov ax, 0 ; set up"));
 }
 
@@ -544,11 +520,11 @@ void TestTextArea::longLine()
     area->setPlainText(line);
     const QRect viewport = area->viewport()->rect();
 
-    Play(area.get(), "<Ctrl+End>");
+    PlayKeys(area.get(), "<Ctrl+End>");
     QCOMPARE(area->position(), line.size());
     QVERIFY(viewport.contains(area->caretRect()));
     QCOMPARE(area->horizontalScrollBar()->value() > 0, !wrap);
-    Play(area.get(), "Z");
+    PlayKeys(area.get(), "Z");
     QCOMPARE(area->buffer().Length(), line.size() + 1);
     QCOMPARE(area->buffer().At(line.size()), QLatin1Char('Z'));
     QVERIFY(viewport.contains(area->caretRect()));
@@ -557,10 +533,10 @@ void TestTextArea::longLine()
     const qsizetype inside = line.size() - 20;
     QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, PointOf(inside));
     QCOMPARE(area->position(), inside);
-    Play(area.get(), "<Left><Left>");
+    PlayKeys(area.get(), "<Left><Left>");
     QVERIFY(area->caretRect().left() < PointOf(inside).x());
 
-    Play(area.get(), "<Ctrl+Home>");
+    PlayKeys(area.get(), "<Ctrl+Home>");
     QCOMPARE(area->position(), 0);
     QCOMPARE(area->horizontalScrollBar()->value(), 0);
     QCOMPARE(area->caretRect().left(), PointOf(0).x());
@@ -570,7 +546,7 @@ void TestTextArea::longLine()
 void TestTextArea::inputMethodPreeditAndCommit()
 {
     area->setPlainText(QStringLiteral("mov"));
-    Play(area.get(), "<End>");
+    PlayKeys(area.get(), "<End>");
     const QRect before = area->caretRect();
 
     QInputMethodEvent compose(QStringLiteral("ka"), {});
@@ -585,12 +561,12 @@ void TestTextArea::inputMethodPreeditAndCommit()
     QCOMPARE(area->toPlainText(), QString::fromUtf8("mov\u304B"));
     QCOMPARE(area->position(), 4);
 
-    Play(area.get(), "<Shift+Home>");
+    PlayKeys(area.get(), "<Shift+Home>");
     QInputMethodEvent replace;
     replace.setCommitString(QStringLiteral("ret"));
     QCoreApplication::sendEvent(area.get(), &replace);
     QCOMPARE(area->toPlainText(), QStringLiteral("ret"));
-    Play(area.get(), "<Ctrl+Z>");
+    PlayKeys(area.get(), "<Ctrl+Z>");
     QCOMPARE(area->toPlainText(), QString::fromUtf8("mov\u304B"));
 }
 
@@ -599,20 +575,20 @@ void TestTextArea::inputMethodQueries()
     const QString line = LongLine(100000);
     area->setPlainText("first\n" + line + "\nlast");
     area->setCaret(6 + 50000);
-    QVERIFY(Ask(area.get(), Qt::ImEnabled).toBool());
-    const QString surrounding = Ask(area.get(), Qt::ImSurroundingText).toString();
+    QVERIFY(AskInputMethod(area.get(), Qt::ImEnabled).toBool());
+    const QString surrounding = AskInputMethod(area.get(), Qt::ImSurroundingText).toString();
     QVERIFY(!surrounding.isEmpty());
     QVERIFY(surrounding.size() < 10000);
-    const int caret = Ask(area.get(), Qt::ImCursorPosition).toInt();
+    const int caret = AskInputMethod(area.get(), Qt::ImCursorPosition).toInt();
     QCOMPARE(surrounding.left(caret), line.mid(50000 - caret, caret));
     QCOMPARE(surrounding.mid(caret), line.mid(50000, surrounding.size() - caret));
-    const QRect rect = Ask(area.get(), Qt::ImCursorRectangle).toRect();
+    const QRect rect = AskInputMethod(area.get(), Qt::ImCursorRectangle).toRect();
     QCOMPARE(rect.size(), area->caretRect().size());
-    QCOMPARE(Ask(area.get(), Qt::ImFont).value<QFont>(), area->font());
+    QCOMPARE(AskInputMethod(area.get(), Qt::ImFont).value<QFont>(), area->font());
 
     area->setSelection(6 + 49990, 6 + 50000);
-    QCOMPARE(Ask(area.get(), Qt::ImCurrentSelection).toString(), line.mid(49990, 10));
-    QCOMPARE(Ask(area.get(), Qt::ImAnchorPosition).toInt(), caret - 10);
+    QCOMPARE(AskInputMethod(area.get(), Qt::ImCurrentSelection).toString(), line.mid(49990, 10));
+    QCOMPARE(AskInputMethod(area.get(), Qt::ImAnchorPosition).toInt(), caret - 10);
 }
 
 void TestTextArea::fontChangesLineHeight()
@@ -647,7 +623,7 @@ void TestTextArea::editingKeysBeatShortcuts()
     action.setShortcut(QKeySequence(shortcut));
     area->addAction(&action);
     QSignalSpy triggered(&action, &QAction::triggered);
-    Play(area.get(), script);
+    PlayKeys(area.get(), script);
     QCOMPARE(area->toPlainText(), result);
     QCOMPARE(triggered.count(), 0);
 }
@@ -655,7 +631,7 @@ void TestTextArea::editingKeysBeatShortcuts()
 void TestTextArea::standardContextMenu()
 {
     area->setPlainText(QStringLiteral("mov ax"));
-    Play(area.get(), "<Shift+End>");
+    PlayKeys(area.get(), "<Shift+End>");
     QGuiApplication::clipboard()->setMimeData(new QMimeData);
     QStringList enabled;
     QTimer::singleShot(0, this, [&enabled]() {
@@ -707,7 +683,7 @@ void TestTextArea::displayedLines()
 void TestTextArea::accessibleText()
 {
     area->setPlainText(QStringLiteral("mov ax, 1\nint 21h\n"));
-    Play(area.get(), "<Down><Shift+End>");
+    PlayKeys(area.get(), "<Down><Shift+End>");
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area.get());
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::EditableText);

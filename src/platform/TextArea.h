@@ -1,7 +1,9 @@
 #pragma once
 
 #include "TextBuffer.h"
-#include "TextLineLayouts.h"
+#include "TextInputMethod.h"
+#include "TextKeys.h"
+#include "TextRows.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -22,25 +24,15 @@ class QMimeData;
 // The modified flag is set by every edit, undo and redo included, and only setModified(false)
 // clears it.
 //
-// Positions count UTF-16 code units from the start of the text; lines count from 0.
+// Positions count UTF-16 code units from the start of the text; lines count from 0. Every move
+// and deletion steps over whole characters: a character written as two code units is one.
+// Everything one action of the user changes (typing on, a paste over a selection, a drag that
+// moves text) is one step of undo.
 class TTextArea : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    enum class TMove {
-        Start,
-        End,
-        StartOfLine,
-        EndOfLine,
-        PreviousCharacter,
-        NextCharacter,
-        PreviousWord,
-        NextWord,
-        Up,
-        Down,
-        PageUp,
-        PageDown,
-    };
+    using TMove = TTextMove;
 
     explicit TTextArea(QWidget* parent = nullptr);
     ~TTextArea() override;
@@ -83,13 +75,19 @@ public:
     // Scrolls so that the caret's line stands in the middle of the view, or only just in view.
     void centerCaret();
     void ensureCaretVisible();
+    // Scrolls so that Position shows.
+    void showPosition(qsizetype position);
     // The caret's rectangle in viewport coordinates.
     QRect caretRect() const;
+    // The rectangle of the character at Position, and the position shown at Point, in viewport
+    // coordinates.
+    QRect characterRect(qsizetype position) const;
+    qsizetype positionAt(QPoint point) const;
 
     void setAlignment(Qt::Alignment alignment);
-    Qt::Alignment alignment() const { return alignment_; }
+    Qt::Alignment alignment() const { return rows_.Alignment(); }
     void setWordWrap(bool wrap);
-    bool wordWrap() const { return wrap_; }
+    bool wordWrap() const { return rows_.Wraps(); }
     // The lines as shown at the view's width: a wrapped line in the pieces it is shown in.
     // The empty line after a final line break is not among them.
     QStringList displayedLines() const;
@@ -128,96 +126,62 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    friend class TTextAreaAccessible;
-
-    // A row as shown: without wrapping a whole line, with wrapping one row of a segment.
-    struct TRow {
-        qsizetype Line = 0;
-        qsizetype Segment = 0;
-        int Row = 0;
-        auto operator<=>(const TRow&) const = default;
-    };
-    // Where a position is shown: its row and its x in the text, before horizontal scrolling.
-    struct TSpot {
-        TRow Row;
-        qreal X = 0;
-    };
-    struct TKeyCommand;
-
     // Every change of the text goes through Edit; typed text joins the typing step before it.
     void Edit(qsizetype position, qsizetype length, QStringView text, bool typing = false);
-    void ShowChange(qsizetype firstLine, qsizetype linesBefore, qsizetype changeEnd);
+    void ShowChange(qsizetype firstLine, qsizetype lastLine, qsizetype changeEnd);
     void UndoOrRedo(bool undo);
+    void RunCommand(TextKeys::TCommand command, const QString& text);
     void TypeText(const QString& text);
-    void DeleteNext();
     void DeletePrevious();
-    void DeleteWordAfter();
-    void DeleteWordBefore();
-    void InsertLineBreak();
+    void DeleteNext();
     void DeleteBefore(qsizetype start);
     void DeleteAfter(qsizetype end);
     void InsertFromMimeData(const QMimeData* data);
     void OfferSelection();
     void StartDrag();
+    void MoveDropped(const QMimeData* data, qsizetype at);
+    // Ends a composition in progress by taking its text in, as a click or a caret move does.
+    void CommitComposition();
 
     // Caret and selection, without ending the typing step.
     void PlaceCaret(qsizetype anchor, qsizetype position);
     void RestartBlinking();
     void NotifyUndoRedo();
-    qsizetype SelectionStart() const { return std::min(anchor_, position_); }
-    qsizetype SelectionEnd() const { return std::max(anchor_, position_); }
+    qsizetype SelectionStart() const { return std::min<qsizetype>(anchor_, position_); }
+    qsizetype SelectionEnd() const { return std::max<qsizetype>(anchor_, position_); }
     qsizetype MoveTarget(TMove move, qsizetype from, bool keepAnchor);
     qsizetype RowTarget(qsizetype from, int rows);
 
-    // Rows and places.
-    void ShowPosition(qsizetype position, int composedOffset = 0);
+    // The view.
     void Relayout();
     void UpdateScrollBars();
-    void SetTop(TRow top);
-    TRow LastPageTop();
-    int VisibleRows() const;
-    qreal WrapWidth() const;
-    qreal ContentWidth() const;
-    bool NextRow(TRow& row);
-    bool PreviousRow(TRow& row);
-    int MoveRows(TRow& row, int rows);
-    TRow LastRow();
-    TSpot Locate(qsizetype position, int composedOffset = 0);
-    qreal LineOrigin(qsizetype line);
-    qreal SegmentOrigin(qsizetype line, qsizetype segment);
-    int RowY(TRow row);
-    qsizetype PositionInRow(TRow row, qreal x);
-    qsizetype PositionAt(QPoint point);
-    qsizetype RowStart(TRow row);
-    qsizetype RowEnd(TRow row);
-
-    // Painting.
-    void PaintSegment(QPainter& painter, qsizetype line, qsizetype segment, QPointF origin, const QRect& clip);
-    void PaintLine(QPainter& painter, qsizetype line, int y, const QRect& clip);
-    QList<QTextLayout::FormatRange> SelectionFormats(qsizetype line, qsizetype segment) const;
+    void SetTop(TTextRows::TRow top);
+    void ShowComposedPosition(qsizetype position, int composedOffset);
+    void ShowPreedit();
 
     TTextBuffer buffer_;
-    qsizetype position_ = 0;
-    qsizetype anchor_ = 0;
+    TTextMark position_{buffer_};
+    TTextMark anchor_{buffer_};
+    TTextMark dropPosition_{buffer_};
+    bool dropShown_ = false;
     bool modified_ = false;
-    Qt::Alignment alignment_ = Qt::AlignLeft;
-    bool wrap_ = false;
 
-    TLineLayouts layouts_{buffer_};
-    TRow top_;
+    // mutable: the rows lay lines out, and keep them, when asked where things are.
+    mutable TTextRows rows_{buffer_};
+    TTextInputMethod inputMethod_{buffer_};
     // The x that Up and Down keep to across shorter lines, or less than 0.
     qreal goalX_ = -1;
     bool caretShown_ = true;
     QBasicTimer blinkTimer_;
     QBasicTimer autoScrollTimer_;
-    QString composed_;
-    int composedCaret_ = 0;
     bool settingScrollBars_ = false;
+    // How many pixels one step of the horizontal scroll bar stands for: more than one only for
+    // lines wider than a scroll bar can count.
+    qreal pixelsPerScrollStep_ = 1;
     bool undoAvailable_ = false;
     bool redoAvailable_ = false;
     bool selectingByMouse_ = false;
     bool mayDragSelection_ = false;
     QPoint pressPoint_;
     QPoint mousePoint_;
-    qsizetype dropPosition_ = -1;
 };

@@ -3,7 +3,6 @@
 #include "TextArea.h"
 #include "TextWords.h"
 
-#include <QScrollBar>
 
 namespace {
 
@@ -204,11 +203,8 @@ int TTextAreaAccessible::characterCount() const
 
 QRect TTextAreaAccessible::characterRect(int offset) const
 {
-    TTextArea* area = Area();
-    const TTextArea::TSpot spot = area->Locate(std::clamp<qsizetype>(offset, 0, area->buffer().Length()));
-    const QRect local(int(spot.X) - area->horizontalScrollBar()->value(), area->RowY(spot.Row),
-                      int(area->layouts_.CharWidth()), area->layouts_.RowHeight());
-    return QRect(area->viewport()->mapToGlobal(local.topLeft()), local.size());
+    const QRect local = Area()->characterRect(offset);
+    return QRect(Area()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int TTextAreaAccessible::offsetAtPoint(const QPoint& point) const
@@ -217,12 +213,12 @@ int TTextAreaAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint local = area->viewport()->mapFromGlobal(point);
     if (!area->viewport()->rect().contains(local))
         return -1;
-    return int(area->PositionAt(local));
+    return int(area->positionAt(local));
 }
 
 void TTextAreaAccessible::scrollToSubstring(int startIndex, int)
 {
-    Area()->ShowPosition(std::clamp<qsizetype>(startIndex, 0, Area()->buffer().Length()));
+    Area()->showPosition(startIndex);
 }
 
 QString TTextAreaAccessible::attributes(int offset, int* startOffset, int* endOffset) const

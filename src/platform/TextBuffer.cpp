@@ -4,8 +4,9 @@
 
 namespace {
 
-// Blocks are filled to this size when text is loaded, split when an edit makes one more than
-// twice as large, and joined with a neighbour when one falls below half of it.
+// Blocks are filled to this size when text is loaded, split in pieces of about this size when
+// an edit makes one more than twice as large, and joined with a neighbour when one falls below
+// half of it.
 constexpr qsizetype BlockSize = qsizetype(1) << 16;
 
 qsizetype CountBreaks(QStringView text)
@@ -18,6 +19,30 @@ qsizetype CountBreaks(QStringView text)
 TTextBuffer::TTextBuffer()
 {
     blocks_.emplace_back();
+    Reindex(0);
+}
+
+TTextBuffer::~TTextBuffer()
+{
+    // Marks outliving their buffer would point nowhere; their owners go first by design.
+    Q_ASSERT(marks_.empty());
+}
+
+TTextBuffer& TTextBuffer::operator=(TTextBuffer&& other)
+{
+    blocks_ = std::move(other.blocks_);
+    charsBefore_ = std::move(other.charsBefore_);
+    breaksBefore_ = std::move(other.breaksBefore_);
+    length_ = other.length_;
+    lineBreaks_ = other.lineBreaks_;
+    longestLine_ = other.longestLine_;
+    other.blocks_.assign(1, TBlock());
+    other.length_ = other.lineBreaks_ = other.longestLine_ = 0;
+    other.Reindex(0);
+    other.ResetMarks();
+    ForgetEdits();
+    ResetMarks();
+    return *this;
 }
 
 void TTextBuffer::SetText(QStringView text)
@@ -26,13 +51,15 @@ void TTextBuffer::SetText(QStringView text)
     length_ = 0;
     lineBreaks_ = 0;
     longestLine_ = 0;
-    indexed_ = false;
+    Reindex(0);
     ForgetEdits();
+    ResetMarks();
     Append(text);
 }
 
 void TTextBuffer::Append(QStringView text)
 {
+    const std::size_t firstChanged = blocks_.size() - 1;
     qsizetype run = LineLength(LineCount() - 1);
     for (qsizetype from = 0; from < text.size();) {
         if (blocks_.back().Text.size() >= BlockSize)
@@ -57,24 +84,17 @@ void TTextBuffer::Append(QStringView text)
         from += piece.size();
     }
     longestLine_ = std::max(longestLine_, run);
-    indexed_ = false;
+    Reindex(firstChanged);
 }
 
-void TTextBuffer::Reindex() const
+void TTextBuffer::Reindex(std::size_t block)
 {
-    if (indexed_)
-        return;
     charsBefore_.resize(blocks_.size());
     breaksBefore_.resize(blocks_.size());
-    qsizetype chars = 0;
-    qsizetype breaks = 0;
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        charsBefore_[i] = chars;
-        breaksBefore_[i] = breaks;
-        chars += blocks_[i].Text.size();
-        breaks += blocks_[i].LineBreaks;
+    for (std::size_t i = block; i < blocks_.size(); ++i) {
+        charsBefore_[i] = i == 0 ? 0 : charsBefore_[i - 1] + blocks_[i - 1].Text.size();
+        breaksBefore_[i] = i == 0 ? 0 : breaksBefore_[i - 1] + blocks_[i - 1].LineBreaks;
     }
-    indexed_ = true;
 }
 
 const std::vector<int>& TTextBuffer::Breaks(const TBlock& block) const
@@ -92,7 +112,6 @@ const std::vector<int>& TTextBuffer::Breaks(const TBlock& block) const
 
 std::pair<std::size_t, qsizetype> TTextBuffer::BlockAt(qsizetype position) const
 {
-    Reindex();
     // The last block whose start is at or before Position: a position between two blocks is
     // the start of the later one, the end of the text is in the last block.
     const auto after = std::upper_bound(charsBefore_.begin(), charsBefore_.end(), position);
@@ -105,7 +124,6 @@ qsizetype TTextBuffer::LineStart(qsizetype line) const
     if (line <= 0)
         return 0;
     line = std::min(line, lineBreaks_);
-    Reindex();
     // The line starts after the Line-th line break.
     const auto after = std::lower_bound(breaksBefore_.begin(), breaksBefore_.end(), line);
     const std::size_t block = std::size_t(after - breaksBefore_.begin()) - 1;
@@ -158,21 +176,41 @@ void TTextBuffer::ForEachBlock(const std::function<void(QStringView)>& visit) co
     }
 }
 
+void TTextBuffer::BeginAction()
+{
+    if (actionDepth_++ == 0) {
+        actionStarted_ = false;
+        typingOpen_ = false;
+    }
+}
+
+void TTextBuffer::EndAction()
+{
+    if (actionDepth_ > 0 && --actionDepth_ == 0)
+        typingOpen_ = false;
+}
+
 void TTextBuffer::Replace(qsizetype position, qsizetype length, QStringView text, bool typing)
 {
     position = std::clamp<qsizetype>(position, 0, length_);
     length = std::clamp<qsizetype>(length, 0, length_ - position);
     if (length == 0 && text.isEmpty())
         return;
-    steps_.resize(steps_.size() - undone_);
-    undone_ = 0;
-    const bool typesOn = typing && typingOpen_ && length == 0 && !steps_.empty()
-                         && steps_.back().Position + steps_.back().Inserted.size() == position;
-    if (typesOn)
-        steps_.back().Inserted.append(text);
-    else
-        steps_.push_back({position, Text(position, length), text.toString()});
-    typingOpen_ = typing;
+    TEdit edit{position, Text(position, length), text.toString()};
+    if (actionDepth_ > 0 && actionStarted_) {
+        steps_.back().push_back(std::move(edit));
+    } else {
+        steps_.resize(steps_.size() - undone_);
+        undone_ = 0;
+        const bool typesOn = typing && typingOpen_ && length == 0 && !steps_.empty() && steps_.back().size() == 1
+                             && steps_.back().front().Position + steps_.back().front().Inserted.size() == position;
+        if (typesOn)
+            steps_.back().front().Inserted.append(text);
+        else
+            steps_.push_back({std::move(edit)});
+        actionStarted_ = actionDepth_ > 0;
+    }
+    typingOpen_ = typing && actionDepth_ == 0;
     Apply(position, length, text);
 }
 
@@ -183,8 +221,9 @@ TTextBuffer::TChange TTextBuffer::Undo()
     ++undone_;
     typingOpen_ = false;
     const TStep& step = steps_[steps_.size() - undone_];
-    Apply(step.Position, step.Inserted.size(), step.Removed);
-    return {step.Position, step.Removed.size()};
+    for (auto edit = step.rbegin(); edit != step.rend(); ++edit)
+        Apply(edit->Position, edit->Inserted.size(), edit->Removed);
+    return {step.front().Position, step.front().Removed.size()};
 }
 
 TTextBuffer::TChange TTextBuffer::Redo()
@@ -194,8 +233,9 @@ TTextBuffer::TChange TTextBuffer::Redo()
     const TStep& step = steps_[steps_.size() - undone_];
     --undone_;
     typingOpen_ = false;
-    Apply(step.Position, step.Removed.size(), step.Inserted);
-    return {step.Position, step.Inserted.size()};
+    for (const TEdit& edit : step)
+        Apply(edit.Position, edit.Removed.size(), edit.Inserted);
+    return {step.back().Position, step.back().Inserted.size()};
 }
 
 void TTextBuffer::ForgetEdits()
@@ -203,6 +243,8 @@ void TTextBuffer::ForgetEdits()
     steps_.clear();
     undone_ = 0;
     typingOpen_ = false;
+    actionDepth_ = 0;
+    actionStarted_ = false;
 }
 
 void TTextBuffer::Apply(qsizetype position, qsizetype length, QStringView text)
@@ -210,6 +252,7 @@ void TTextBuffer::Apply(qsizetype position, qsizetype length, QStringView text)
     RemoveRaw(position, length);
     InsertRaw(position, text);
     GrowLongestLine(position, text.size());
+    MoveMarks(position, length, text.size());
 }
 
 void TTextBuffer::InsertRaw(qsizetype position, QStringView text)
@@ -224,8 +267,7 @@ void TTextBuffer::InsertRaw(qsizetype position, QStringView text)
     target.BreaksKnown = false;
     length_ += text.size();
     lineBreaks_ += breaks;
-    indexed_ = false;
-    SplitIfLarge(block);
+    Reindex(Balance(block));
 }
 
 void TTextBuffer::RemoveRaw(qsizetype position, qsizetype length)
@@ -252,39 +294,46 @@ void TTextBuffer::RemoveRaw(qsizetype position, qsizetype length)
                   blocks_.begin() + block);
     if (blocks_.empty())
         blocks_.emplace_back();
-    indexed_ = false;
-    JoinIfSmall(std::min(first, blocks_.size() - 1));
+    const std::size_t kept = std::min(first, blocks_.size() - 1);
+    Reindex(Balance(kept));
 }
 
-void TTextBuffer::SplitIfLarge(std::size_t block)
+std::size_t TTextBuffer::Balance(std::size_t block)
 {
-    if (blocks_[block].Text.size() <= 2 * BlockSize)
-        return;
-    const QString whole = std::move(blocks_[block].Text);
-    std::vector<TBlock> pieces;
-    for (qsizetype from = 0; from < whole.size(); from += BlockSize) {
-        TBlock piece;
-        piece.Text = whole.mid(from, BlockSize);
-        Recount(piece);
-        pieces.push_back(std::move(piece));
+    if (blocks_[block].Text.size() > 2 * BlockSize) {
+        Split(block);
+        return block;
     }
-    blocks_.erase(blocks_.begin() + block);
-    blocks_.insert(blocks_.begin() + block, std::make_move_iterator(pieces.begin()),
-                   std::make_move_iterator(pieces.end()));
-    indexed_ = false;
+    if (blocks_.size() < 2 || blocks_[block].Text.size() >= BlockSize / 2)
+        return block;
+    // The smaller neighbour takes the small block in.
+    const bool withNext = block + 1 < blocks_.size()
+                          && (block == 0 || blocks_[block + 1].Text.size() <= blocks_[block - 1].Text.size());
+    const std::size_t joined = withNext ? block : block - 1;
+    TBlock& into = blocks_[joined];
+    into.Text.append(blocks_[joined + 1].Text);
+    into.LineBreaks += blocks_[joined + 1].LineBreaks;
+    into.BreaksKnown = false;
+    blocks_.erase(blocks_.begin() + qsizetype(joined) + 1);
+    if (into.Text.size() > 2 * BlockSize)
+        Split(joined);
+    return joined;
 }
 
-void TTextBuffer::JoinIfSmall(std::size_t block)
+// Splits a block into pieces of equal size, each between the usual size and twice it.
+void TTextBuffer::Split(std::size_t block)
 {
-    if (block + 1 >= blocks_.size() || blocks_[block].Text.size() >= BlockSize / 2
-        || blocks_[block].Text.size() + blocks_[block + 1].Text.size() > 2 * BlockSize)
-        return;
-    TBlock& joined = blocks_[block];
-    joined.Text.append(blocks_[block + 1].Text);
-    joined.LineBreaks += blocks_[block + 1].LineBreaks;
-    joined.BreaksKnown = false;
-    blocks_.erase(blocks_.begin() + block + 1);
-    indexed_ = false;
+    const QString whole = std::move(blocks_[block].Text);
+    const qsizetype count = std::max<qsizetype>(2, whole.size() / BlockSize);
+    std::vector<TBlock> pieces(static_cast<std::size_t>(count), TBlock());
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype from = whole.size() * i / count;
+        pieces[std::size_t(i)].Text = whole.mid(from, whole.size() * (i + 1) / count - from);
+        Recount(pieces[std::size_t(i)]);
+    }
+    blocks_.erase(blocks_.begin() + qsizetype(block));
+    blocks_.insert(blocks_.begin() + qsizetype(block), std::make_move_iterator(pieces.begin()),
+                   std::make_move_iterator(pieces.end()));
 }
 
 void TTextBuffer::Recount(TBlock& block)
@@ -298,4 +347,39 @@ void TTextBuffer::GrowLongestLine(qsizetype position, qsizetype length)
     const qsizetype last = LineOf(position + length);
     for (qsizetype line = LineOf(position); line <= last; ++line)
         longestLine_ = std::max(longestLine_, LineLength(line));
+}
+
+void TTextBuffer::MoveMarks(qsizetype position, qsizetype removed, qsizetype inserted)
+{
+    for (TTextMark* mark : marks_) {
+        qsizetype& at = mark->position_;
+        if (at < position || (at == position && (removed > 0 || !mark->leansForward_)))
+            continue;
+        if (at < position + removed)
+            at = position;
+        else
+            at += inserted - removed;
+    }
+}
+
+void TTextBuffer::ResetMarks()
+{
+    for (TTextMark* mark : marks_)
+        mark->position_ = 0;
+}
+
+TTextMark::TTextMark(TTextBuffer& buffer, bool leansForward) : buffer_(buffer), leansForward_(leansForward)
+{
+    buffer_.marks_.push_back(this);
+}
+
+TTextMark::~TTextMark()
+{
+    std::erase(buffer_.marks_, this);
+}
+
+TTextMark& TTextMark::operator=(qsizetype position)
+{
+    position_ = std::clamp<qsizetype>(position, 0, buffer_.Length());
+    return *this;
 }

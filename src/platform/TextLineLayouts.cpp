@@ -11,6 +11,7 @@ namespace {
 // Wide enough for any segment on one row without wrapping.
 constexpr qreal UnwrappedWidth = 1e7;
 constexpr int TabColumns = 8;
+constexpr QChar SeparatorSymbol(0x2424);
 
 } // namespace
 
@@ -111,7 +112,11 @@ std::unique_ptr<QTextLayout> TLineLayouts::Build(qsizetype line, qsizetype segme
 {
     const qsizetype start = SegmentStart(line, segment);
     const qsizetype end = SegmentEnd(line, segment);
-    auto layout = std::make_unique<QTextLayout>(buffer_.Text(buffer_.LineStart(line) + start, end - start), font_);
+    // Only the text's own line breaks end a row: the separators that a layout would break at
+    // are shown as a symbol in their place.
+    QString text = buffer_.Text(buffer_.LineStart(line) + start, end - start);
+    text.replace(QChar::LineSeparator, SeparatorSymbol).replace(QChar::ParagraphSeparator, SeparatorSymbol);
+    auto layout = std::make_unique<QTextLayout>(text, font_);
     QTextOption option;
     option.setTabStopDistance(tabWidth_);
     option.setWrapMode(Wraps() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);

@@ -25,6 +25,7 @@ public:
     static constexpr qsizetype SpaceReach = 128;
 
     explicit TLineLayouts(const TTextBuffer& buffer) : buffer_(buffer) {}
+    const TTextBuffer& Buffer() const { return buffer_; }
 
     // A wrap width of 0 or less lays every line out as one row.
     void SetFormat(const QFont& font, Qt::Alignment alignment, qreal wrapWidth);

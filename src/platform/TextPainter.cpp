@@ -1,0 +1,80 @@
+#include "TextPainter.h"
+
+#include <QPainter>
+#include <QTextLine>
+
+void TTextPainter::Paint(QPainter& painter, const TState& state, const QRect& clip)
+{
+    TLineLayouts& layouts = rows_.Layouts();
+    painter.setPen(state.Palette.color(QPalette::Text));
+    painter.setClipRect(clip);
+    const int height = rows_.RowHeight();
+    TTextRows::TRow row = rows_.Top();
+    for (int y = TTextRows::Margin; y < rows_.View().height();) {
+        if (rows_.Wraps()) {
+            PaintSegment(painter, state, row.Line, row.Segment, QPointF(TTextRows::Margin, y - row.Row * height), clip);
+            y += (layouts.RowCount(row.Line, row.Segment) - row.Row) * height;
+            row.Row = layouts.RowCount(row.Line, row.Segment) - 1;
+        } else {
+            PaintLine(painter, state, row.Line, y, clip);
+            y += height;
+        }
+        if (!rows_.NextRow(row))
+            break;
+    }
+    if (!state.Caret.isEmpty())
+        painter.fillRect(state.Caret, state.Palette.brush(QPalette::Text));
+    if (state.Drop >= 0) {
+        const TTextRows::TSpot drop = rows_.Locate(state.Drop);
+        painter.fillRect(QRectF(drop.X - rows_.ScrollX(), rows_.RowY(drop.Row), 1, height),
+                         state.Palette.brush(QPalette::Text));
+    }
+}
+
+void TTextPainter::PaintLine(QPainter& painter, const TState& state, qsizetype line, int y, const QRect& clip)
+{
+    TLineLayouts& layouts = rows_.Layouts();
+    const qreal scrolled = rows_.ScrollX();
+    const qreal origin = rows_.LineOrigin(line);
+    const qsizetype count = layouts.SegmentCount(line);
+    for (qsizetype segment = layouts.SegmentAtX(line, scrolled - origin); segment < count; ++segment) {
+        const qreal x = origin + layouts.SegmentX(line, segment) - scrolled;
+        if (x > clip.right())
+            break;
+        PaintSegment(painter, state, line, segment, QPointF(x, y), clip);
+    }
+}
+
+void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetype line, qsizetype segment,
+                                QPointF origin, const QRect& clip)
+{
+    TLineLayouts& layouts = rows_.Layouts();
+    const QTextLayout& layout = layouts.Layout(line, segment);
+    layout.draw(&painter, origin, SelectionFormats(state, line, segment), clip);
+    // A selected line break shows as a selected space at the end of its line.
+    const TTextBuffer& buffer = layouts.Buffer();
+    const qsizetype lineEnd = buffer.LineStart(line) + buffer.LineLength(line);
+    if (segment + 1 == layouts.SegmentCount(line) && state.SelectionStart <= lineEnd && lineEnd < state.SelectionEnd) {
+        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+        const qreal x = origin.x() + last.cursorToX(last.textStart() + last.textLength());
+        painter.fillRect(QRectF(x, origin.y() + last.y(), layouts.CharWidth(), layouts.RowHeight()),
+                         state.Palette.brush(QPalette::Highlight));
+    }
+}
+
+QList<QTextLayout::FormatRange> TTextPainter::SelectionFormats(const TState& state, qsizetype line,
+                                                               qsizetype segment) const
+{
+    const TLineLayouts& layouts = rows_.Layouts();
+    const qsizetype lineStart = layouts.Buffer().LineStart(line);
+    const qsizetype from = std::max(state.SelectionStart, lineStart + layouts.SegmentStart(line, segment));
+    const qsizetype to = std::min(state.SelectionEnd, lineStart + layouts.SegmentEnd(line, segment));
+    if (from >= to)
+        return {};
+    QTextLayout::FormatRange selection;
+    selection.start = layouts.LayoutIndex(line, segment, from - lineStart);
+    selection.length = layouts.LayoutIndex(line, segment, to - lineStart) - selection.start;
+    selection.format.setBackground(state.Palette.brush(QPalette::Highlight));
+    selection.format.setForeground(state.Palette.brush(QPalette::HighlightedText));
+    return {selection};
+}
