@@ -1,5 +1,6 @@
 #include "MDIEdit.h"
 
+#include "AsmTextColours.h"
 #include "EditCommands.h"
 #include "Errors.h"
 #include "FileDialogs.h"
@@ -169,6 +170,23 @@ void TEditForm::CreateLearnerItems()
     const TIniFile file;
     LineNumbers1->setChecked(Read(file, SettingKeys::LineNumbers));
     Colours1->setChecked(Read(file, SettingKeys::Colours));
+    ApplyLooks();
+}
+
+void TEditForm::ApplyLooks()
+{
+    Memo1->setLineNumbers(LineNumbers1->isChecked());
+    // Sources are coloured; listings, maps and other files stay plain.
+    static const QStringList plain{QStringLiteral(".lst"), QStringLiteral(".map"), QStringLiteral(".txt"),
+                                   QStringLiteral(".xrf"), QStringLiteral(".pif")};
+    const bool source = !plain.contains(FileNames::ExtractFileExt(FileName).toLower());
+    if (!Colours1->isChecked() || !source) {
+        Memo1->setLineColours(nullptr);
+        return;
+    }
+    if (!asmColours_)
+        asmColours_ = new TAsmTextColours(Memo1);
+    Memo1->setLineColours([colours = asmColours_](qsizetype line) { return colours->Colours(line); });
 }
 
 void TEditForm::CreatePopUpMenu()
@@ -262,6 +280,7 @@ void TEditForm::Open(const QString& FileName)
     this->FileName = FileName;
     encoding_ = *encoding;
     Memo1->textReplaced();
+    ApplyLooks();
     setWindowTitle(FileNames::ExtractFileName(FileName));
 }
 
@@ -315,6 +334,7 @@ void TEditForm::SaveAs()
     if (name.isEmpty())
         return;
     FileName = name;
+    ApplyLooks();
     Save();
 }
 
@@ -625,10 +645,12 @@ void TEditForm::LineNumbers1Click()
 {
     TIniFile file;
     Write(file, SettingKeys::LineNumbers, LineNumbers1->isChecked());
+    ApplyLooks();
 }
 
 void TEditForm::Colours1Click()
 {
     TIniFile file;
     Write(file, SettingKeys::Colours, Colours1->isChecked());
+    ApplyLooks();
 }

@@ -13,6 +13,7 @@ class TFontDialog;
 class QKeyEvent;
 class QMenu;
 class QPrintDialog;
+class TAsmTextColours;
 class TFindDialog;
 class TFrameForm;
 class TTextArea;
@@ -144,6 +145,8 @@ private:
     void CreateMainMenu();
     void CreatePopUpMenu();
     void CreateLearnerItems();
+    // Shows line numbers and colours as the Character menu's items say.
+    void ApplyLooks();
     TFindDialog* FindDialog();
     QFileDialog* CreateSaveFileDialog();
     void ConnectHandlers();
@@ -160,5 +163,6 @@ private:
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
+    TAsmTextColours* asmColours_ = nullptr;
     TFileDialogState saveDialogState_;
 };

@@ -3,6 +3,7 @@
 #include "TextBuffer.h"
 #include "TextInputMethod.h"
 #include "TextKeys.h"
+#include "TextPainter.h"
 #include "TextRows.h"
 
 #include <QAbstractScrollArea>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 class QMimeData;
+class TTextMargin;
 
 // The editor's text area: plain text held in a TTextBuffer, of which only the lines in view
 // (and those being printed) are ever laid out, so that a file of any size opens, scrolls and
@@ -92,6 +94,14 @@ public:
     // The empty line after a final line break is not among them.
     QStringList displayedLines() const;
 
+    // Line numbers in a margin at the left, in the area's font and colours; off at start.
+    void setLineNumbers(bool shown);
+    bool lineNumbers() const { return margin_ != nullptr; }
+    // Colours drawn over the text of the lines painted, or none (the start).
+    void setLineColours(TLineColours colours);
+    // The lines whose first row shows, with that row's top in viewport coordinates.
+    QList<std::pair<qsizetype, int>> shownLineStarts() const;
+
 signals:
     void textChanged();
     void modificationChanged(bool modified);
@@ -126,6 +136,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Sizes the line numbers' margin for the number of lines.
+    void FitMargin();
     // Every change of the text goes through Edit; typed text joins the typing step before it.
     void Edit(qsizetype position, qsizetype length, QStringView text, bool typing = false);
     void ShowChange(qsizetype firstLine, qsizetype lastLine, qsizetype changeEnd);
@@ -168,6 +180,8 @@ private:
 
     // mutable: the rows lay lines out, and keep them, when asked where things are.
     mutable TTextRows rows_{buffer_};
+    TTextMargin* margin_ = nullptr;
+    TLineColours colours_;
     TTextInputMethod inputMethod_{buffer_};
     // The x that Up and Down keep to across shorter lines, or less than 0.
     qreal goalX_ = -1;

@@ -50,7 +50,14 @@ void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetyp
 {
     TLineLayouts& layouts = rows_.Layouts();
     const QTextLayout& layout = layouts.Layout(line, segment);
-    layout.draw(&painter, origin, SelectionFormats(state, line, segment), clip);
+    if (state.Colours && line != colouredLine_) {
+        lineColours_ = state.Colours(line);
+        colouredLine_ = line;
+    }
+    // Coloured stretches are drawn over the plain text, and the selection over them.
+    QList<QTextLayout::FormatRange> formats = state.Colours ? ColourFormats(line, segment) : QList<QTextLayout::FormatRange>();
+    formats += SelectionFormats(state, line, segment);
+    layout.draw(&painter, origin, formats, clip);
     // A selected line break shows as a selected space at the end of its line.
     const TTextBuffer& buffer = layouts.Buffer();
     const qsizetype lineEnd = buffer.LineStart(line) + buffer.LineLength(line);
@@ -77,4 +84,24 @@ QList<QTextLayout::FormatRange> TTextPainter::SelectionFormats(const TState& sta
     selection.format.setBackground(state.Palette.brush(QPalette::Highlight));
     selection.format.setForeground(state.Palette.brush(QPalette::HighlightedText));
     return {selection};
+}
+
+QList<QTextLayout::FormatRange> TTextPainter::ColourFormats(qsizetype line, qsizetype segment) const
+{
+    const TLineLayouts& layouts = rows_.Layouts();
+    const qsizetype segmentStart = layouts.SegmentStart(line, segment);
+    const qsizetype segmentEnd = layouts.SegmentEnd(line, segment);
+    QList<QTextLayout::FormatRange> formats;
+    for (const TTextColour& colour : lineColours_) {
+        const qsizetype from = std::max(colour.Start, segmentStart);
+        const qsizetype to = std::min(colour.Start + colour.Length, segmentEnd);
+        if (from >= to)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = layouts.LayoutIndex(line, segment, from);
+        range.length = layouts.LayoutIndex(line, segment, to) - range.start;
+        range.format.setForeground(colour.Colour);
+        formats.append(range);
+    }
+    return formats;
 }
