@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
@@ -146,6 +147,25 @@ TFigures Measure(const TSubject& subject, const QString& text)
     return figures;
 }
 
+// Types Count characters one by one into an empty widget, a line break after every 60, and
+// returns the microseconds per character.
+double TypeOneByOne(QAbstractScrollArea* widget, int count)
+{
+    widget->show();
+    widget->activateWindow();
+    widget->setFocus();
+    if (!QTest::qWaitForWindowActive(widget))
+        qFatal("the window did not become active");
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent lineBreak(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const double ms = Time([&]() {
+        for (int i = 1; i <= count; ++i)
+            QApplication::sendEvent(widget, i % 61 == 0 ? &lineBreak : &letter);
+    });
+    widget->hide();
+    return ms * 1000 / count;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,6 +193,14 @@ int main(int argc, char** argv)
     wrappedArea.setWordWrap(true);
     wrappedArea.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const TFigures wrapped = Measure(Subject(&wrappedArea), line);
+
+    QPlainTextEdit typedPlain;
+    const double plainTyping = TypeOneByOne(&typedPlain, 100000);
+    TTextArea typedArea;
+    const double areaTyping = TypeOneByOne(&typedArea, 1000000);
+    std::printf("\ntyping one by one: plain text edit %.2f us a character (100,000), text area %.2f us a "
+                "character (1,000,000; %zu blocks at the end), ratio %.3f\n",
+                plainTyping, areaTyping, typedArea.buffer().BlockCount(), areaTyping / plainTyping);
 
     std::printf("\n%-22s %14s %14s %14s %14s   %s\n", "ms (median of 7)", "plain, 10 MB", "area, 100 MB",
                 "area, 20 MB ln", "wrapped 20 MB", "ratios to plain, 10 MB");

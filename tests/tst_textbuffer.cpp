@@ -82,6 +82,11 @@ private slots:
     void loadingInPartsEqualsSettingWhole();
     void longestLineGrowsWithEdits();
     void randomEditsWithUndoAndRedo();
+    void marksFollowEdits_data();
+    void marksFollowEdits();
+    void actionsAreOneStep();
+    void blocksStayBalanced_data();
+    void blocksStayBalanced();
 };
 
 void TTextBufferTest::editsAgreeWithAString_data()
@@ -222,6 +227,111 @@ void TTextBufferTest::randomEditsWithUndoAndRedo()
             QCOMPARE(buffer.Length(), model.Text.size());
     }
     CompareWithString(buffer, model.Text);
+}
+
+void TTextBufferTest::marksFollowEdits_data()
+{
+    QTest::addColumn<qsizetype>("mark");
+    QTest::addColumn<bool>("leansForward");
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<qsizetype>("moved");
+
+    QTest::newRow("insert before") << qsizetype(5) << true << qsizetype(2) << qsizetype(0) << "abc" << qsizetype(8);
+    QTest::newRow("insert after") << qsizetype(5) << true << qsizetype(6) << qsizetype(0) << "abc" << qsizetype(5);
+    QTest::newRow("insert at, leaning forward") << qsizetype(5) << true << qsizetype(5) << qsizetype(0) << "abc"
+                                                << qsizetype(8);
+    QTest::newRow("insert at, leaning back") << qsizetype(5) << false << qsizetype(5) << qsizetype(0) << "abc"
+                                             << qsizetype(5);
+    QTest::newRow("remove before") << qsizetype(5) << true << qsizetype(1) << qsizetype(2) << "" << qsizetype(3);
+    QTest::newRow("remove around") << qsizetype(5) << true << qsizetype(3) << qsizetype(4) << "" << qsizetype(3);
+    QTest::newRow("remove up to it") << qsizetype(5) << true << qsizetype(3) << qsizetype(2) << "" << qsizetype(3);
+    QTest::newRow("replace around") << qsizetype(5) << true << qsizetype(3) << qsizetype(4) << "xy" << qsizetype(3);
+    QTest::newRow("replace just before") << qsizetype(5) << true << qsizetype(3) << qsizetype(2) << "xyz"
+                                         << qsizetype(6);
+    QTest::newRow("the line break at the end goes") << qsizetype(10) << false << qsizetype(0) << qsizetype(10) << "x"
+                                                    << qsizetype(1);
+}
+
+void TTextBufferTest::marksFollowEdits()
+{
+    QFETCH(qsizetype, mark);
+    QFETCH(bool, leansForward);
+    QFETCH(qsizetype, position);
+    QFETCH(qsizetype, length);
+    QFETCH(QString, inserted);
+    QFETCH(qsizetype, moved);
+    TTextBuffer buffer;
+    buffer.SetText(QStringLiteral("mov ax, 1\n"));
+    TTextMark at(buffer, leansForward);
+    at = mark;
+    buffer.Replace(position, length, inserted);
+    QCOMPARE(qsizetype(at), moved);
+    // Undoing the edit brings every mark back within the text.
+    buffer.Undo();
+    QVERIFY(at >= 0 && at <= buffer.Length());
+}
+
+void TTextBufferTest::actionsAreOneStep()
+{
+    TTextBuffer buffer;
+    buffer.SetText(QStringLiteral("first second third"));
+    buffer.BeginAction();
+    buffer.Remove(0, 6);
+    buffer.BeginAction();
+    buffer.Insert(12, QStringLiteral("first "), true);
+    buffer.Insert(18, QStringLiteral("!"), true);
+    buffer.EndAction();
+    buffer.EndAction();
+    QCOMPARE(buffer.ToString(), QStringLiteral("second thirdfirst !"));
+    const TTextBuffer::TChange undone = buffer.Undo();
+    QCOMPARE(buffer.ToString(), QStringLiteral("first second third"));
+    QCOMPARE(undone.Position, 0);
+    QCOMPARE(undone.Length, 6);
+    QVERIFY(!buffer.CanUndo());
+    buffer.Redo();
+    QCOMPARE(buffer.ToString(), QStringLiteral("second thirdfirst !"));
+    // Typing after an action starts a step of its own.
+    buffer.Insert(19, QStringLiteral("?"), true);
+    buffer.Undo();
+    QCOMPARE(buffer.ToString(), QStringLiteral("second thirdfirst !"));
+}
+
+void TTextBufferTest::blocksStayBalanced_data()
+{
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("typing on at the end") << true;
+    QTest::newRow("typing at the start") << false;
+}
+
+// Typed a character at a time, then removed again: no block is left small beside others.
+void TTextBufferTest::blocksStayBalanced()
+{
+    QFETCH(bool, atTheEnd);
+    TTextBuffer buffer;
+    QString model;
+    for (int i = 0; i < 150000; ++i) {
+        const QChar typed = i % 61 == 60 ? QLatin1Char('\n') : QChar(u'a' + i % 26);
+        buffer.Insert(atTheEnd ? buffer.Length() : 0, QStringView(&typed, 1), true);
+        model += typed;
+    }
+    if (!atTheEnd)
+        std::reverse(model.begin(), model.end());
+    const auto smallestBlock = [&buffer]() {
+        qsizetype smallest = buffer.Length();
+        buffer.ForEachBlock([&smallest](QStringView block) { smallest = std::min(smallest, block.size()); });
+        return smallest;
+    };
+    QVERIFY(buffer.BlockCount() >= 2);
+    QVERIFY2(smallestBlock() >= 32768, qPrintable(QString::number(smallestBlock())));
+    for (int i = 0; i < 100; ++i) {
+        const qsizetype at = (i * 7919) % (buffer.Length() - 1000);
+        buffer.Remove(at, 1000);
+        model.remove(at, 1000);
+    }
+    QVERIFY(buffer.BlockCount() == 1 || smallestBlock() >= 32768);
+    CompareWithString(buffer, model);
 }
 
 QTEST_GUILESS_MAIN(TTextBufferTest)

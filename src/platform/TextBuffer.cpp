@@ -294,8 +294,12 @@ void TTextBuffer::RemoveRaw(qsizetype position, qsizetype length)
                   blocks_.begin() + block);
     if (blocks_.empty())
         blocks_.emplace_back();
+    // The first and the last block the removal reached may both have been left small.
     const std::size_t kept = std::min(first, blocks_.size() - 1);
-    Reindex(Balance(kept));
+    std::size_t changed = kept;
+    if (block > first + 1 && kept + 1 < blocks_.size())
+        changed = Balance(kept + 1);
+    Reindex(std::min(changed, Balance(std::min(kept, blocks_.size() - 1))));
 }
 
 std::size_t TTextBuffer::Balance(std::size_t block)

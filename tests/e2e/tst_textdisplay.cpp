@@ -1,4 +1,5 @@
 #include "ScreenInk.h"
+#include "TestSupport.h"
 #include "XDriver.h"
 
 #include <QFile>
@@ -71,6 +72,7 @@ private slots:
     void alignedLinesShareTheirEdge_data();
     void alignedLinesShareTheirEdge();
     void wordWrapShowsEveryWordOfALongLineOnRows();
+    void wrappedSelectAllAtTheEndTypedAndSaved();
 
 private:
     QString WriteFile(const QString& name, const QByteArray& content);
@@ -262,6 +264,29 @@ void TestTextDisplay::wordWrapShowsEveryWordOfALongLineOnRows()
     QTRY_COMPARE_WITH_TIMEOUT(RunLengths(BlockRowsOnPaper()), words, Patience);
     for (const TBlockRow& row : BlockRowsOnPaper(&paper))
         QVERIFY2(paper.right() - row.Right() >= Margin - 1, "a row's ink reaches the right edge");
+}
+
+// The view's top row stood on a line that the typed replacement took away.
+void TestTextDisplay::wrappedSelectAllAtTheEndTypedAndSaved()
+{
+    QByteArrayList lines;
+    for (int i = 0; i < 300; ++i)
+        lines.append(Blocks(1 + i % 7));
+    const QString path = WriteFile(QStringLiteral("wrapped.txt"), lines.join("\r\n") + "\r\n");
+    StartEditing(path);
+    if (QTest::currentTestFailed())
+        return;
+    ChooseMenuItem(QStringLiteral("alt+c"), QStringLiteral("w"));
+    if (QTest::currentTestFailed())
+        return;
+    QRect paper;
+    QTRY_VERIFY_WITH_TIMEOUT(!BlockRowsOnPaper(&paper).isEmpty(), Patience);
+    XDriver::Click(window_, paper.center());
+    XDriver::Keys(window_, {QStringLiteral("ctrl+End"), QStringLiteral("ctrl+a")});
+    XDriver::Type(window_, QStringLiteral("x"));
+    XDriver::Keys(window_, {QStringLiteral("ctrl+s")});
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(path), QByteArray("x"), Patience);
+    QCOMPARE(norvel_.state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestTextDisplay)
