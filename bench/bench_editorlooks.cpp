@@ -135,12 +135,13 @@ int main(int argc, char** argv)
         });
         const QRegularExpression pattern(options.Text, QRegularExpression::MultilineOption
                                      | QRegularExpression::UseUnicodePropertiesOption);
+        volatile bool found = false;
         const double reference = Median(3, [&]() {
             return Time([&]() {
                 if (options.RegularExpression)
-                    pattern.match(whole).hasMatch();
+                    found = pattern.match(whole).hasMatch();
                 else
-                    whole.indexOf(options.Text, 0, options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+                    found = whole.indexOf(options.Text, 0, options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) >= 0;
             });
         });
         std::printf("%-44s %10.0f %10.0f %7.2f\n", what, megabytes / ms * 1000, megabytes / reference * 1000,
