@@ -81,7 +81,11 @@ void TCaretPlace::Follow(TTextArea* text)
             NoteLabel->clear();
             ShowPlace();
         });
-        connect(text_, &TTextArea::textChanged, this, [this]() { line_ = -1; });
+        // An edit moves the caret along with the text without a move of its own.
+        connect(text_, &TTextArea::textChanged, this, [this]() {
+            line_ = -1;
+            ShowPlace();
+        });
     }
     ShowPlace();
 }
