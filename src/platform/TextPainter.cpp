@@ -1,5 +1,6 @@
 #include "TextPainter.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLine>
 
@@ -54,10 +55,14 @@ void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetyp
         lineColours_ = state.Colours(line);
         colouredLine_ = line;
     }
-    // Coloured stretches are drawn over the plain text, and the selection over them.
-    QList<QTextLayout::FormatRange> formats = state.Colours ? ColourFormats(line, segment) : QList<QTextLayout::FormatRange>();
-    formats += SelectionFormats(state, line, segment);
-    layout.draw(&painter, origin, formats, clip);
+    const QList<QTextLayout::FormatRange> selection = SelectionFormats(state, line, segment);
+    if (state.Colours && selection.isEmpty()) {
+        PaintColoured(painter, layout, origin, ColourFormats(line, segment), state.Palette.color(QPalette::Text));
+    } else {
+        // Coloured stretches are drawn over the plain text, and the selection over them.
+        QList<QTextLayout::FormatRange> formats = state.Colours ? ColourFormats(line, segment) : QList<QTextLayout::FormatRange>();
+        layout.draw(&painter, origin, formats + selection, clip);
+    }
     // A selected line break shows as a selected space at the end of its line.
     const TTextBuffer& buffer = layouts.Buffer();
     const qsizetype lineEnd = buffer.LineStart(line) + buffer.LineLength(line);
@@ -104,4 +109,26 @@ QList<QTextLayout::FormatRange> TTextPainter::ColourFormats(qsizetype line, qsiz
         formats.append(range);
     }
     return formats;
+}
+
+// Each stretch once in its own colour, the text between in the plain one: cheaper than the
+// layout's drawing of ranges, which draws the whole text again for each range.
+void TTextPainter::PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                                 const QList<QTextLayout::FormatRange>& colours, const QColor& plain)
+{
+    const auto paint = [&](int from, int length, const QColor& colour) {
+        if (length <= 0)
+            return;
+        painter.setPen(colour);
+        for (const QGlyphRun& run : layout.glyphRuns(from, length))
+            painter.drawGlyphRun(origin, run);
+    };
+    int at = 0;
+    for (const QTextLayout::FormatRange& range : colours) {
+        paint(at, range.start - at, plain);
+        paint(range.start, range.length, range.format.foreground().color());
+        at = range.start + range.length;
+    }
+    paint(at, int(layout.text().size()) - at, plain);
+    painter.setPen(plain);
 }

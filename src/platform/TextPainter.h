@@ -45,6 +45,8 @@ private:
                       const QRect& clip);
     QList<QTextLayout::FormatRange> SelectionFormats(const TState& state, qsizetype line, qsizetype segment) const;
     QList<QTextLayout::FormatRange> ColourFormats(qsizetype line, qsizetype segment) const;
+    static void PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                              const QList<QTextLayout::FormatRange>& colours, const QColor& plain);
 
     // The colours of the line being painted.
     qsizetype colouredLine_ = -1;
