@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     TTextArea area;
     area.resize(800, 600);
     area.show();
+    if (!QTest::qWaitForWindowExposed(&area))
+        return 1;
     std::printf("%-44s %10s %10s %7s\n", "", "on ms", "off ms", "ratio");
     for (const qsizetype megabytes : {10, 100}) {
         const QString name = folder.filePath(QStringLiteral("%1MB.asm").arg(megabytes));
@@ -93,18 +95,21 @@ int main(int argc, char** argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(Source(megabytes << 20)) < 0)
             return 1;
         file.close();
-        double figures[2];
-        for (const bool on : {true, false})
-            figures[on ? 0 : 1] = Median(3, [&]() {
+        // On and off take turns, so that both meet the machine in the same state.
+        std::vector<double> times[2];
+        for (int i = 0; i < 5; ++i)
+            for (const bool on : {false, true}) {
                 area.setPlainText(QString());
-                return Time([&]() {
+                times[on].push_back(Time([&]() {
                     TextFile::Load(name, area.buffer());
                     area.textReplaced();
                     Colour(area, on);
                     area.viewport()->repaint();
-                });
-            });
-        Row(qPrintable(QStringLiteral("open %1 MB, colours on / off").arg(megabytes)), figures[0], figures[1]);
+                }));
+            }
+        for (std::vector<double>& runs : times)
+            std::sort(runs.begin(), runs.end());
+        Row(qPrintable(QStringLiteral("open %1 MB, colours on / off").arg(megabytes)), times[1][2], times[0][2]);
     }
     for (const auto& [what, key] : {std::pair{"type a character in 100 MB", Qt::Key_X},
                                     std::pair{"Page Down in 100 MB", Qt::Key_PageDown}}) {
