@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "FontDialog.h"
 #include "HelpEngine.h"
+#include "HelpMenu.h"
 #include "LoadProgress.h"
 #include "MDIFrame.h"
 #include "Pictures.h"
@@ -246,17 +247,16 @@ void TEditForm::Open(const QString& FileName)
     setWindowTitle(FileNames::ExtractFileName(FileName));
 }
 
-void TEditForm::SelectLine(int Line)
+void TEditForm::ShowLine(int Line)
 {
     const TTextBuffer& text = Memo1->buffer();
-    qsizetype line = std::max(Line - 1, 0);
-    if (line >= text.LineCount()) {
-        // The empty line behind a final line end is no line of the file.
-        line = text.LineCount() - 1;
-        if (text.LineLength(line) == 0 && line > 0)
-            --line;
-    }
-    Memo1->setSelection(text.LineStart(line) + text.LineLength(line), text.LineStart(line));
+    const qsizetype last = text.LineCount() - 1;
+    // The empty line behind a final line end is no line of the file.
+    const qsizetype lastOfFile = last > 0 && text.LineLength(last) == 0 ? last - 1 : last;
+    const qsizetype line = std::clamp<qsizetype>(Line - 1, 0, lastOfFile);
+    // Marked rather than selected: the first key typed must not replace the line.
+    Memo1->setCaret(text.LineStart(line));
+    Memo1->markLine(line);
     Memo1->centerCaret();
     Memo1->setFocus();
 }
@@ -536,18 +536,20 @@ void TEditForm::PrintSetup1Click()
 
 void TEditForm::AsmTopicSearch1Click()
 {
-    TopicSearch(Settings.AsmHelpFile);
+    TopicSearch(Settings.AsmHelpFile, QStringLiteral("Asm Topic Search"), QStringLiteral("Asm Help File"));
 }
 
 void TEditForm::X86TopicSearch1Click()
 {
-    TopicSearch(Settings.X86HelpFile);
+    TopicSearch(Settings.X86HelpFile, QStringLiteral("X86 Topic Search"), QStringLiteral("X86 Help File"));
 }
 
-void TEditForm::TopicSearch(const QString& HelpFile)
+void TEditForm::TopicSearch(const QString& HelpFile, const QString& item, const QString& setting)
 {
-    if (HelpFile.isEmpty())
+    if (HelpFile.isEmpty()) {
+        ShowMissingHelpFile(this, item, setting);
         return;
+    }
     const QString selection = Memo1->selectedText();
     Application::SetHelpFile(HelpFile);
     if (Application::HelpCommand(HELP_CONTENTS, QString()))

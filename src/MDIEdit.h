@@ -37,9 +37,9 @@ public:
     void Save();
     // Asks for a name, starting in the folder the settings file names, and saves under it.
     void SaveAs();
-    // Selects line Line (from 1) with the caret at its start, scrolls it into view and gives
-    // the text the focus; a line past the end selects the last line.
-    void SelectLine(int Line);
+    // Puts the caret at the start of line Line (from 1) and marks the line, scrolls it into view
+    // and gives the text the focus; a line past the end of the file shows its last line.
+    void ShowLine(int Line);
 
     // The file as passed to Open or returned by the save dialog; empty for a window never saved.
     QString FileName;
@@ -158,7 +158,9 @@ private:
     void UpdateEditItems();
     // Writes the text's colour, face and size to the settings file.
     void SaveFontSettings();
-    void TopicSearch(const QString& HelpFile);
+    // Item and Setting name the menu item and its help file's setting for a message when
+    // HelpFile is not set.
+    void TopicSearch(const QString& HelpFile, const QString& item, const QString& setting);
     // Whether Key is the shortcut of an Edit item that may act now.
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 

@@ -6,7 +6,9 @@
 #include "Clock.h"
 #include "Config.h"
 #include "ConsoleLinks.h"
+#include "ConsoleMenu.h"
 #include "Controls.h"
+#include "DialogOwner.h"
 #include "Errors.h"
 #include "FileDialogs.h"
 #include "FileNames.h"
@@ -14,7 +16,7 @@
 #include "FormLook.h"
 #include "LineColumn.h"
 #include "Forms.h"
-#include "HelpEngine.h"
+#include "HelpMenu.h"
 #include "MDIEdit.h"
 #include "OuterSize.h"
 #include "Pictures.h"
@@ -58,15 +60,6 @@ QFrame* SunkenPanel(QWidget* parent, QLabel* label)
     return panel;
 }
 
-// Opens a help file at its contents; a help file that is not set opens nothing.
-void ShowHelpContents(const QString& helpFile)
-{
-    if (helpFile.isEmpty())
-        return;
-    Application::SetHelpFile(helpFile);
-    Application::HelpCommand(HELP_CONTENTS, QString());
-}
-
 } // namespace
 
 TFrameForm::TFrameForm(QWidget* parent)
@@ -106,6 +99,7 @@ TFrameForm::TFrameForm(QWidget* parent)
     Timer1->start();
     if (!Timer1->isActive())
         throw EOutOfResources();
+    new TDialogOwner(this);
     activation_ = new TActivationWatcher(this, [this]() { Dispatch([this]() { MDIStart(); }); });
     connect(TSourceLineChoices::Instance(), &TSourceLineChoices::Chosen, this,
             [this](const QString& fileName, int line) { Dispatch([&]() { ShowSourceLine(fileName, line); }); });
@@ -133,6 +127,11 @@ void TFrameForm::CreateMenus()
     TileHoriz = Window1->addAction(QStringLiteral("&Tile Horiz"));
     Cascade1 = Window1->addAction(QStringLiteral("&Cascade"));
     ArrangeIcons1 = Window1->addAction(QStringLiteral("&Arrange Icons"));
+    Window1->addSeparator();
+    NextError1 = Window1->addAction(QStringLiteral("&Next Error"));
+    NextError1->setShortcut(QKeySequence(Qt::Key_F8));
+    PreviousError1 = Window1->addAction(QStringLiteral("&Previous Error"));
+    PreviousError1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
 
     Help1 = new QMenu(QStringLiteral("Help"), this);
     NorvelHelp = Help1->addAction(QStringLiteral("Norvel Help"));
@@ -251,6 +250,8 @@ void TFrameForm::ConnectHandlers()
     ConnectHandler(static_cast<TClickLabel*>(Label1), &TClickLabel::clicked, this, [this]() { Label1Click(); });
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::MergeMenus);
     connect(Window1, &QMenu::aboutToShow, this, &TFrameForm::FillWindowMenu);
+    connect(NextError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(true); });
+    connect(PreviousError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(false); });
 }
 
 TEditForm* TFrameForm::ActiveMDIChild() const
@@ -295,12 +296,11 @@ void TFrameForm::MergeMenus()
 void TFrameForm::FillWindowMenu()
 {
     const QList<QAction*> items = Window1->actions();
-    for (qsizetype i = 4; i < items.size(); ++i)
+    for (qsizetype i = items.indexOf(PreviousError1) + 1; i < items.size(); ++i)
         delete items[i];
     const QList<QMdiSubWindow*> windows = MDIArea->subWindowList();
-    if (windows.isEmpty())
-        return;
-    Window1->addSeparator();
+    if (!windows.isEmpty())
+        Window1->addSeparator();
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
         QAction* item = Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
@@ -308,6 +308,7 @@ void TFrameForm::FillWindowMenu()
         item->setChecked(window == MDIArea->currentSubWindow());
         connect(item, &QAction::triggered, MDIArea, [this, window]() { MDIArea->setActiveSubWindow(window); });
     }
+    ConsoleMenu::AddConsoleItems(Window1, int(windows.size()) + 1);
 }
 
 void TFrameForm::LoadSettings()
@@ -405,7 +406,7 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
     }
     // The editor takes the focus before the workbench comes up, so that coming up is no
     // activation of the workbench's own controls (which would reload the settings).
-    editor->SelectLine(Line);
+    editor->ShowLine(Line);
     raise();
     activateWindow();
 }
@@ -508,7 +509,7 @@ void TFrameForm::Label1Click()
 void TFrameForm::StartTool(const TToolCommand& command)
 {
     Label3->setText(command.StatusText);
-    WinExec(command.CommandLine, command.ShowMode, command.DosScreen);
+    WinExec(command.CommandLine, command.ShowMode, command.DosScreen, ToolWorkFolder(command, CurrentFileName()));
 }
 
 void TFrameForm::AsmButtonClick()
@@ -576,12 +577,12 @@ void TFrameForm::About1Click()
 
 void TFrameForm::AsmHelpClick()
 {
-    ShowHelpContents(Settings.AsmHelpFile);
+    ShowConfiguredHelp(this, Settings.AsmHelpFile, QStringLiteral("Asm Help"), QStringLiteral("Asm Help File"));
 }
 
 void TFrameForm::X86HelpClick()
 {
-    ShowHelpContents(Settings.X86HelpFile);
+    ShowConfiguredHelp(this, Settings.X86HelpFile, QStringLiteral("X86 Help"), QStringLiteral("X86 Help File"));
 }
 
 void TFrameForm::NorvelHelpClick()

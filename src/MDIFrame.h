@@ -40,7 +40,7 @@ public:
     // Opens a file in a new editor window as the Open button does: the stored font, the file's
     // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
     TEditForm* OpenSourceFile(const QString& FileName);
-    // Shows line Line (from 1) of a source file, selected with the caret at its start, in the
+    // Shows line Line (from 1) of a source file, marked with the caret at its start, in the
     // editor window that already holds the file (found without regard to case), or else in a
     // new one opened as the Open button would; a line past the end shows the last line.
     void ShowSourceLine(const QString& FileName, int Line);
@@ -58,6 +58,8 @@ public:
     QAction* TileHoriz = nullptr;
     QAction* Cascade1 = nullptr;
     QAction* ArrangeIcons1 = nullptr;
+    QAction* NextError1 = nullptr;
+    QAction* PreviousError1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* NorvelHelp = nullptr;
     QAction* AsmHelp = nullptr;

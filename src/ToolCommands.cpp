@@ -3,6 +3,9 @@
 #include "Errors.h"
 #include "ProgramStarter.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 // The name as one word of a command line.
@@ -51,11 +54,22 @@ TToolCommand ComposeLink(const QString& F, const TSettings& settings, PathSyntax
 
 TToolCommand ComposeMake(const QString& F, const TSettings& settings, PathSyntax syntax)
 {
-    return Command(Quoted(FileNames::ExtractFilePath(F, syntax)) + settings.MakeCmd, settings.MinMake);
+    const QString folder = FileNames::ExtractFilePath(F, syntax);
+    TToolCommand command = Command(Quoted(folder) + settings.MakeCmd, settings.MinMake);
+    command.WorkFolder = folder;
+    return command;
 }
 
 TToolCommand ComposeRun(const QString& F, PathSyntax syntax)
 {
     const QString line = Quoted(ToolLowerCase(FileNames::ChangeFileExt(F, QStringLiteral(".exe"), syntax), syntax));
     return {line, QStringLiteral("Run ") + line, SW_SHOWNORMAL, TDosScreen::Window};
+}
+
+QString ToolWorkFolder(const TToolCommand& command, const QString& F)
+{
+    if (!command.WorkFolder.isEmpty())
+        return command.WorkFolder;
+    const QString current = QDir::currentPath();
+    return !current.isEmpty() && QFileInfo(current).isDir() ? current : FileNames::ExtractFilePath(F);
 }

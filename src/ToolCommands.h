@@ -6,13 +6,15 @@
 
 #include <QString>
 
-// What one tool button starts: the command line, the status bar's text, the show mode, and
-// how a DOS program is shown (the tools headless, the built program in a window).
+// What one tool button starts: the command line, the status bar's text, the show mode, how a
+// DOS program is shown (the tools headless, the built program in a window), and the folder it
+// runs in (a make file in its own; empty for the current folder).
 struct TToolCommand {
     QString CommandLine;
     QString StatusText;
     int ShowMode = 1;
     TDosScreen DosScreen = TDosScreen::Headless;
+    QString WorkFolder = {};
 };
 
 // The command lines of the tool buttons for the current file name F. A file name holding a
@@ -22,3 +24,7 @@ TToolCommand ComposeAsm(const QString& F, const TSettings& settings, PathSyntax 
 TToolCommand ComposeLink(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
 TToolCommand ComposeMake(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
 TToolCommand ComposeRun(const QString& F, PathSyntax syntax = PathSyntax::Posix);
+
+// The folder a command runs in: its own, else the current folder, else, when that is gone, the
+// folder of the current file F.
+QString ToolWorkFolder(const TToolCommand& command, const QString& F);

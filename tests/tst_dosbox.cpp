@@ -1,12 +1,18 @@
 #include "ConsoleWindow.h"
 #include "DosBox.h"
 #include "DosStandIns.h"
+#include "MDIEdit.h"
+#include "MDIFrame.h"
 #include "ProgramStarter.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QtTest>
@@ -74,6 +80,12 @@ private slots:
     void unfitNameIsRefused_data();
     void unfitNameIsRefused();
     void missingDosBoxIsNamed();
+    void dosNames_data();
+    void dosNames();
+    void tailOfTheLongestLength();
+    void batchToolOutputReachesConsole();
+    void failedDosBoxStartIsAFailure();
+    void dosErrorLeadsToTheLinuxFile();
 
 private:
     std::unique_ptr<IsolatedEnvironment> env_;
@@ -151,7 +163,8 @@ void TestDosBox::composeDosBoxCall_data()
     QTest::addColumn<QStringList>("mounts"); // the DOSBox commands before the batch
     QTest::addColumn<QString>("command");    // the batch's line that runs the program
     QTest::addColumn<QString>("failure");
-    const QStringList both{"mount c \"/home/ann/work\"", "mount d \"/opt/dos tools\"", "mount y \"/tmp/run\""};
+    // Every drive is a link in the run's own folder named by its letter: no path reaches DOSBox.
+    const QStringList both{"mount c c", "mount d d", "mount y y"};
     QTest::newRow("tool in another folder, file names on drives")
         << "/opt/dos tools/TASM.EXE" << QStringList{"/home/ann/work/hello.asm", ",,,"} << both
         << "D:\\TASM.EXE C:\\HELLO.ASM ,,, > Y:\\OUT.TXT" << "";
@@ -160,12 +173,22 @@ void TestDosBox::composeDosBoxCall_data()
         << "D:\\TLINK.EXE C:\\HELLO D:\\C0S.OBJ > Y:\\OUT.TXT" << "";
     QTest::newRow("program in the working folder")
         << "/home/ann/work/hello.exe" << QStringList{}
-        << QStringList{"mount c \"/home/ann/work\"", "mount y \"/tmp/run\""} << "C:\\HELLO.EXE > Y:\\OUT.TXT" << "";
-    QTest::newRow("options and other folders pass as they are")
+        << QStringList{"mount c c", "mount y y"} << "C:\\HELLO.EXE > Y:\\OUT.TXT" << "";
+    QTest::newRow("options and folders that do not exist pass as they are")
         << "/opt/dos tools/TASM.EXE" << QStringList{"/zi", "/home/ann/other/x.asm", "50%"} << both
         << "D:\\TASM.EXE /zi /home/ann/other/x.asm 50%% > Y:\\OUT.TXT" << "";
-    QTest::newRow("batch file is called")
-        << "/opt/dos tools/BUILD.BAT" << QStringList{"hello"} << both << "CALL D:\\BUILD.BAT hello > Y:\\OUT.TXT" << "";
+    QTest::newRow("file in another existing folder is on the next drive")
+        << "/opt/dos tools/TASM.EXE" << QStringList{QDir::tempPath() + "/x.asm"}
+        << QStringList{"mount c c", "mount d d", "mount e e", "mount y y"} << "D:\\TASM.EXE E:\\X.ASM > Y:\\OUT.TXT" << "";
+    QTest::newRow("percent signs in names are kept from the batch's expansion")
+        << "/opt/%path%/A%1.COM" << QStringList{"/home/ann/%1/B%2.ASM"} << QStringList{"mount c c", "mount d d", "mount y y"}
+        << "D:\\A%%1.COM /home/ann/%%1/B%%2.ASM > Y:\\OUT.TXT" << "";
+    QTest::newRow("batch file runs under a command processor of its own")
+        << "/opt/dos tools/BUILD.BAT" << QStringList{"hello"} << both << "COMMAND /C D:\\BUILD.BAT hello > Y:\\OUT.TXT" << "";
+    QTest::newRow("tail of 125 characters") << "/opt/dos tools/TASM.EXE" << QStringList{QString(125, u'x')} << both
+                                            << "D:\\TASM.EXE " + QString(125, u'x') + " > Y:\\OUT.TXT" << "";
+    QTest::newRow("tail of 126 characters") << "/opt/dos tools/TASM.EXE" << QStringList{QString(126, u'x')}
+                                            << QStringList{} << "" << "The command line is too long for a DOS program: 126";
     QTest::newRow("long file name")
         << "/opt/dos tools/TASM.EXE" << QStringList{"/home/ann/work/longsource.asm"} << QStringList{} << ""
         << "/home/ann/work/longsource.asm is not a name DOS can hold";
@@ -202,7 +225,7 @@ void TestDosBox::composeDosBoxCall()
         return;
     }
     QVERIFY2(call.Failure.isEmpty(), qPrintable(call.Failure));
-    QStringList expected{"-conf", "/tmp/run/dosbox.conf"};
+    QStringList expected{"-conf", "dosbox.conf"};
     for (const QString& mount : mounts)
         expected << "-c" << mount;
     expected << "-c" << "Y:\\RUN.BAT";
@@ -336,6 +359,145 @@ void TestDosBox::missingDosBoxIsNamed()
     WinExec("Tasm hello.asm", SW_SHOWMINIMIZED);
     QTRY_VERIFY(Text("Tasm hello.asm").contains("install the package dosbox"));
     QVERIFY(Text("Tasm hello.asm").startsWith(tools_.filePath("TASM.COM") + " is a DOS program"));
+}
+
+void TestDosBox::dosNames_data()
+{
+    QTest::addColumn<QString>("work");    // the working folder, in the test's folder
+    QTest::addColumn<QString>("tool");    // a copy of the stand-in assembler; empty: TASM on PATH
+    QTest::addColumn<QString>("source");  // the file to assemble
+    QTest::addColumn<QStringList>("decoys"); // files that must stay untouched, and folders that get no product
+    QTest::addColumn<bool>("refused");
+    const QString deep = QStringList(5, QString(48, u'd')).join(u'/');
+    QTest::newRow("%20 in the working folder") << "asm%20course" << "" << "asm%20course/hello.asm"
+                                               << QStringList{"asm0course/hello.asm"} << false;
+    QTest::newRow("%1 in the program's name") << "w" << "tools/A%1.COM" << "w/hello.asm" << QStringList{"tools/A.COM"}
+                                              << false;
+    QTest::newRow("%dir% in the program's folder") << "w" << "percent%dir%/TASM.COM" << "w/hello.asm"
+                                                   << QStringList{"percentdir/hello.asm"} << false;
+    QTest::newRow("! and blanks") << "my work!" << "tool box!/TASM.COM" << "my work!/hello.asm" << QStringList{} << false;
+    QTest::newRow("working folder past 250 characters") << deep << "" << deep + "/hello.asm" << QStringList{} << false;
+    QTest::newRow("source outside the working folder") << "w" << "" << "elsewhere/hello.asm" << QStringList{"w/hello.asm"}
+                                                       << false;
+    QTest::newRow("names that differ only in case") << "w" << "" << "w/hello.asm" << QStringList{"w/HELLO.ASM"} << true;
+}
+
+// Each row runs the stand-in assembler on the right file, which leaves its products beside it,
+// or is refused before anything starts; the decoys stay as they were.
+void TestDosBox::dosNames()
+{
+    REQUIRE_DOS_TOOLS();
+    QFETCH(QString, work);
+    QFETCH(QString, tool);
+    QFETCH(QString, source);
+    QFETCH(QStringList, decoys);
+    QFETCH(bool, refused);
+    for (const QString& decoy : decoys) {
+        QVERIFY(QDir().mkpath(QFileInfo(env_->Work(decoy)).path()));
+        QVERIFY(decoy.endsWith(".COM") ? QFile::copy(tools_.filePath("ERRLVL.COM"), env_->Work(decoy))
+                                       : WriteFile(env_->Work(decoy), "decoy\r\n"));
+    }
+    const QString sourcePath = env_->Work(source);
+    QVERIFY(QDir().mkpath(QFileInfo(sourcePath).path()) && QDir().mkpath(env_->Work(work)));
+    QVERIFY(WriteFile(sourcePath, "nop\r\n"));
+    if (!tool.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(env_->Work(tool)).path()));
+        QVERIFY(QFile::copy(tools_.filePath("TASM.COM"), env_->Work(tool)));
+    }
+    QVERIFY(QDir::setCurrent(env_->Work(work)));
+    const QString commandLine = (tool.isEmpty() ? "TASM" : '"' + env_->Work(tool) + '"') + " \"" + sourcePath + '"';
+    WinExec(commandLine, SW_SHOWMINIMIZED);
+    const QString product = QFileInfo(sourcePath).path() + "/HELLO.OBJ";
+    if (refused) {
+        QTRY_VERIFY(Text(commandLine).contains("differ only in letter case"));
+        QVERIFY(!Console(commandLine)->IsRunning());
+        const QString text = Text(commandLine);
+        QVERIFY2(text.contains(sourcePath) && text.contains(env_->Work(decoys.first()))
+                     && text.contains("differ only in letter case"),
+                 qPrintable(text));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(Text(commandLine), QString(StandInAssemblerLine) + "\n[exited with status 0]\n", 30000);
+    }
+    QCOMPARE(QFile::exists(product), !refused);
+    for (const QString& decoy : decoys) {
+        const QByteArray kept = ReadFile(env_->Work(decoy));
+        QVERIFY2(decoy.endsWith(".COM") ? kept == ReadFile(tools_.filePath("ERRLVL.COM")) : kept == "decoy\r\n",
+                 qPrintable(decoy));
+        if (QFileInfo(env_->Work(decoy)).path() != QFileInfo(sourcePath).path())
+            QVERIFY2(!QFile::exists(QFileInfo(env_->Work(decoy)).path() + "/HELLO.OBJ"), qPrintable(decoy));
+    }
+}
+
+// DOS holds 125 characters after the program's name; a longer command line is refused.
+void TestDosBox::tailOfTheLongestLength()
+{
+    REQUIRE_DOS_TOOLS();
+    const QString fits = "TAILLEN " + QString(125, u'x');
+    WinExec(fits, SW_SHOWMINIMIZED);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(fits), QString("[exited with status 126]\n"), 30000);
+    const QString tooLong = "TAILLEN " + QString(126, u'x');
+    WinExec(tooLong, SW_SHOWMINIMIZED);
+    QTRY_VERIFY(Text(tooLong).startsWith("The command line is too long for a DOS program: 126 characters"));
+}
+
+void TestDosBox::batchToolOutputReachesConsole()
+{
+    REQUIRE_DOS_TOOLS();
+    QVERIFY(WriteFile(env_->Work("BUILD.BAT"), "@ECHO OFF\r\nECHO Built by the batch\r\n"));
+    WinExec("./BUILD.BAT", SW_SHOWMINIMIZED);
+    QTRY_COMPARE_WITH_TIMEOUT(Text("./BUILD.BAT"), QString("Built by the batch\n[exited with status 0]\n"), 30000);
+}
+
+// A DOSBox that cannot open its window ends at once with status 0 and runs nothing.
+void TestDosBox::failedDosBoxStartIsAFailure()
+{
+    REQUIRE_DOS_TOOLS();
+    QTemporaryDir fake;
+    QVERIFY(WriteFile(fake.filePath("dosbox"), "#!/bin/sh\necho 'DOSBox version 0.74-3'\n"
+                                               "echo \"Exit to error: Couldn't open X11 display\"\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(fake.filePath("dosbox"), QFile::ReadOwner | QFile::ExeOwner));
+    qputenv("PATH", fake.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+    WinExec("errlvl 0", SW_SHOWMINIMIZED);
+    QTRY_VERIFY(Console("errlvl 0") && !Console("errlvl 0")->IsRunning());
+    QTRY_VERIFY(Text("errlvl 0").contains("Couldn't open X11 display"));
+    const QString text = Text("errlvl 0");
+    QVERIFY2(text.startsWith("DOSBox ended (status 0) without running " + tools_.filePath("ERRLVL.COM")), qPrintable(text));
+    QVERIFY(!text.contains("exited with status"));
+    QCOMPARE(Console("errlvl 0")->windowTitle(), QString("errlvl 0 [failed to start]"));
+    QVERIFY(!Console("errlvl 0")->isMinimized());
+}
+
+// The stand-in prints the DOS name it was handed; that name leads back to the Linux file.
+void TestDosBox::dosErrorLeadsToTheLinuxFile()
+{
+    REQUIRE_DOS_TOOLS();
+    QByteArray lines;
+    for (int i = 1; i <= 12; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    QVERIFY(WriteFile(env_->Work("hello.asm"), lines));
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\nAssembler=ERRASM\n"));
+    Settings = TSettings();
+    TFrameForm frame;
+    FrameForm = &frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTRY_COMPARE(Settings.AssemblerCmd, QString("ERRASM"));
+    frame.OpenSourceFile(env_->Work("hello.asm"));
+    QTRY_VERIFY(frame.AsmButton->isEnabled());
+    QTest::mouseClick(frame.AsmButton, Qt::LeftButton);
+    const QString commandLine = frame.Label3->text();
+    QTRY_VERIFY_WITH_TIMEOUT(Text(commandLine).endsWith("[exited with status 1]\n"), 30000);
+    QPlainTextEdit* output = Console(commandLine)->Output;
+    const QTextBlock error = output->document()->findBlockByNumber(0);
+    QCOMPARE(error.text(), QString("**Error** C:\\HELLO.ASM(9) Illegal instruction"));
+    QTextCursor cursor(error);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 2);
+    QTest::mouseDClick(output->viewport(), Qt::LeftButton, {}, output->cursorRect(cursor).center());
+    TEditForm* editor = frame.ActiveMDIChild();
+    QVERIFY(editor);
+    QCOMPARE(editor->FileName, env_->Work("hello.asm"));
+    QCOMPARE(editor->Memo1->position(), editor->Memo1->buffer().LineStart(8));
+    FrameForm = nullptr;
 }
 
 QTEST_MAIN(TestDosBox)

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
@@ -139,7 +140,7 @@ private slots:
 
     void topicSearch_data();
     void topicSearch();
-    void topicSearchWithoutHelpFileDoesNothing();
+    void topicSearchWithoutHelpFileSaysWhereToSetIt();
     void topicSearchInWinHelpFile();
 
 private:
@@ -865,14 +866,21 @@ void TestEditCommands::topicSearch()
     viewer->hide();
 }
 
-void TestEditCommands::topicSearchWithoutHelpFileDoesNothing()
+void TestEditCommands::topicSearchWithoutHelpFileSaysWhereToSetIt()
 {
     HelpViewer()->hide();
     Application::SetHelpFile(QStringLiteral("earlier.hlp"));
     TEditForm* editor = NewWindow("MOV");
     Settings.X86HelpFile = QStringLiteral("x86.html");
     editor->SelectAll1->trigger();
+    QString message;
+    WhenModal<QMessageBox>([&message](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+    });
     editor->AsmTopicSearch1->trigger();
+    QCOMPARE(message, QStringLiteral("No help file is set for Asm Topic Search. Set one in Configure, as \"Asm Help File\" "
+                                     "under \"Help Files\"."));
     QCOMPARE(Application::HelpFile(), QStringLiteral("earlier.hlp"));
     QVERIFY(!HelpViewer()->isVisible());
 }

@@ -65,6 +65,20 @@ void TestErrorLines::namesSourceLine_data()
     QTest::newRow("colon, column") << "a:b.c:9:5: error: x" << "a:b.c" << 9 << E;
     QTest::newRow("DOS drive, nasm") << "C:\\WORK\\HELLO.ASM:9: error: x" << "C:\\WORK\\HELLO.ASM" << 9 << E;
     QTest::newRow("message names another line") << "a.asm:3: error: see b.asm:7: error: y" << "a.asm" << 3 << E;
+    QTest::newRow("bracketed, pairs in the macro's name") << "m.asm [1] b [2] c [3]:" << "m.asm" << 1 << E;
+    QTest::newRow("bracketed, blank before the pair") << "a  [1]:" << "a " << 1 << E;
+
+    // Long lines cost time in proportion to their length, whatever they hold.
+    const QString pairs = QStringLiteral("item [3] ").repeated(30);
+    QTest::newRow("30 pairs, then bracketed") << pairs + "x [4]:" << "item" << 3 << E;
+    QTest::newRow("100,000 characters of name, nasm") << QString(100000, u'a') + ":9: error: x" << QString(100000, u'a')
+                                                      << 9 << E;
+    QTest::newRow("100,000 colons before the form") << QString(100000, u':') + "a.asm:9: error: x"
+                                                    << QString(100000, u':') + "a.asm" << 9 << E;
+    QTest::newRow("100,000 characters of message, classic")
+        << "**Error** a.asm(9) " + QString(100000, u'(') << "a.asm" << 9 << E;
+    QTest::newRow("100,000 characters of pairs, bracketed") << QStringLiteral("ab [1] ").repeated(14285) + "b [2]:"
+                                                             << "ab" << 1 << E;
 }
 
 void TestErrorLines::namesSourceLine()
@@ -105,6 +119,12 @@ void TestErrorLines::namesNoSourceLine_data()
     QTest::newRow("bracket inside a line") << "mov ax, [9]: nothing";
     QTest::newRow("bracket without colon") << "hello.asm [9]";
     QTest::newRow("parenthesis without kind") << "hello.asm(9) : mov ax, 1";
+    QTest::newRow("30 pairs") << QStringLiteral("item [3] ").repeated(30);
+    QTest::newRow("30 pairs and a colon inside") << QStringLiteral("item [3]: ").repeated(30) + "x";
+    QTest::newRow("100,000 colons and digits") << QStringLiteral("1:").repeated(50000);
+    QTest::newRow("100,000 parentheses") << QStringLiteral("a(1) : ").repeated(14285);
+    QTest::newRow("100,000 pairs, no colon at the end") << QStringLiteral("a [1] ").repeated(16666);
+    QTest::newRow("100,000 brackets") << QString(100000, u'[') + "]:";
 }
 
 void TestErrorLines::namesNoSourceLine()

@@ -116,8 +116,10 @@ void TestFrame::menus_data()
     QTest::addColumn<QStringList>("shortcuts");
     QTest::newRow("File") << "&File" << QStringList{"&New", "&Open...", "", "E&xit"}
                           << QStringList{"Ctrl+N", "Ctrl+O", "", ""};
-    QTest::newRow("Window") << "&Window" << QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons"}
-                            << QStringList{"", "", "", ""};
+    QTest::newRow("Window") << "&Window"
+                            << QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "", "&Next Error",
+                                           "&Previous Error"}
+                            << QStringList{"", "", "", "", "", "F8", "Shift+F8"};
     QTest::newRow("Help") << "Help" << QStringList{"Norvel Help", "Asm Help", "X86 Help", "", "About"}
                           << QStringList{"", "", "", "", ""};
 }
@@ -357,11 +359,11 @@ void TestFrame::windowMenuListsAndActivatesEditors()
         QStringList captions;
         for (QAction* item : frame_->Window1->actions())
             captions << item->text();
-        QCOMPARE(captions, (QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "",
-                                        "&1 /work/one.asm", "&2 Untitled"}));
+        QCOMPARE(captions, (QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "", "&Next Error",
+                                        "&Previous Error", "", "&1 /work/one.asm", "&2 Untitled"}));
     }
     QVERIFY(frame_->ActiveMDIChild() != first);
-    frame_->Window1->actions().at(5)->trigger();
+    frame_->Window1->actions().at(8)->trigger();
     QCOMPARE(frame_->ActiveMDIChild(), first);
 }
 

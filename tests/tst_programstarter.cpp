@@ -73,6 +73,7 @@ private slots:
     void finishedConsoleIsReused();
     void runningConsoleIsNotReused();
     void closingConsoleEndsProgram();
+    void missingToolSaysWhatToDo();
 
 private:
     // Writes a file in the work folder (folders made as needed) and returns its path.
@@ -403,6 +404,18 @@ void TestProgramStarter::closingConsoleEndsProgram()
     QVERIFY(console.isNull());
     QVERIFY(!IsAlive(pids[0]));
     QTRY_VERIFY(!IsAlive(pids[1]));
+}
+
+void TestProgramStarter::missingToolSaysWhatToDo()
+{
+    qputenv("PATH", QByteArray("/no/such/tools:") + env_->WorkDir().toLocal8Bit());
+    WinExec("Tasm hello.asm", SW_SHOWMINIMIZED);
+    QTRY_VERIFY(Text("Tasm hello.asm").count(u'\n') >= 2);
+    const QStringList lines = Text("Tasm hello.asm").split(u'\n');
+    QCOMPARE(lines.value(0), QString("Cannot find the program Tasm."));
+    QVERIFY2(lines.value(1).startsWith("Looked for it in /no/such/tools, " + env_->WorkDir() + ", "), qPrintable(lines.value(1)));
+    for (const char* advice : {"Configure", "norvel-nasm", "norvel-ld"})
+        QVERIFY2(lines.value(1).contains(QLatin1String(advice)), advice);
 }
 
 QTEST_MAIN(TestProgramStarter)

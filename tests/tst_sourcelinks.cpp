@@ -1,4 +1,5 @@
 #include "ConsoleLinks.h"
+#include "ConsoleRows.h"
 #include "ConsoleWindow.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,8 +82,19 @@ private slots:
     void failedAssemblyLeadsToTheSourceLine_data();
     void failedAssemblyLeadsToTheSourceLine();
     void missingSourceIsReported();
+    void makeRunsInItsOwnFolder();
+    void longLineIsOneLinkOrNone_data();
+    void longLineIsOneLinkOrNone();
+    void lineThatStopsBeingALinkLosesItsLook();
+    void warningOnlyRunComesUp();
+    void consolesAreInTheWindowMenu();
+    void runConsoleTakesTheTyping();
+    void nextErrorWalksTheErrors();
+    void dosNamesLeadBackThroughTheDrives_data();
+    void dosNamesLeadBackThroughTheDrives();
 
 private:
+    void ShowFrame(const QByteArray& settings = QByteArray());
     QString Write(const QString& name, const QByteArray& content, bool executable = false);
     void OpenWithOpenButton(const QString& name);
     TEditForm* EditorOf(const QString& name) const;
@@ -203,6 +216,7 @@ void TestSourceLinks::failedAssemblyLeadsToTheSourceLine_data()
     QTest::newRow("relative, other case, not open yet") << "SRC/Hello.Asm" << 9 << false << 9;
     QTest::newRow("absolute, other case") << "%W/SRC/hello.ASM" << 9 << true << 9;
     QTest::newRow("past the end") << "%W/src/hello.asm" << 99 << true << 12;
+    QTest::newRow("one past the last line end") << "%W/src/hello.asm" << 13 << true << 12;
     QTest::newRow("first line") << "src/hello.asm" << 1 << false << 1;
 }
 
@@ -258,8 +272,13 @@ void TestSourceLinks::failedAssemblyLeadsToTheSourceLine()
         QCOMPARE(Settings.LastDir, env_->Work("src/"));
     const TTextArea* text = editor->Memo1;
     QCOMPARE(text->position(), text->buffer().LineStart(shownLine - 1));
-    QCOMPARE(text->selectedText(), QStringLiteral("line %1").arg(shownLine));
+    QVERIFY(!text->hasSelection());
+    QCOMPARE(text->markedLine(), shownLine - 1);
     QTRY_COMPARE(QApplication::focusWidget(), editor->Memo1);
+    // The line is marked, not selected: typing goes before it, and the mark goes.
+    QTest::keyClick(editor->Memo1, Qt::Key_X);
+    QCOMPARE(text->buffer().LineText(shownLine - 1), QStringLiteral("xline %1").arg(shownLine));
+    QCOMPARE(text->markedLine(), -1);
 }
 
 void TestSourceLinks::missingSourceIsReported()
@@ -276,6 +295,190 @@ void TestSourceLinks::missingSourceIsReported()
     DoubleClickLine(console->Output, LineOf(console->Output, "gone.asm"));
     QCOMPARE(message, "Cannot open file " + env_->Work("gone.asm"));
     QCOMPARE(frame_->MDIChildCount(), 0);
+}
+
+void TestSourceLinks::ShowFrame(const QByteArray& settings)
+{
+    if (!settings.isEmpty())
+        WriteFile(env_->SettingsFile(), settings);
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+// The make file runs in its own folder, whatever the current folder holds.
+void TestSourceLinks::makeRunsInItsOwnFolder()
+{
+    const QString source = Write("A/hello.asm", "the right source\r\n");
+    Write("A/Make.PIF", "cat hello.asm > built.txt\r\n");
+    const QString decoy = Write("B/hello.asm", "a decoy\r\n");
+    ShowFrame();
+    frame_->OpenSourceFile(source);
+    QVERIFY(QDir::setCurrent(env_->Work("B")));
+    QTRY_VERIFY(frame_->MakeButton->isEnabled());
+    QTest::mouseClick(frame_->MakeButton, Qt::LeftButton);
+    TConsoleWindow* console = ConsoleOf(frame_->Label3->text());
+    QVERIFY(console);
+    QTRY_VERIFY(ShowsEnd(console, 0));
+    QCOMPARE(ReadFile(env_->Work("A/built.txt")), QByteArray("the right source\r\n"));
+    QVERIFY(!QFile::exists(env_->Work("B/built.txt")));
+    QCOMPARE(ReadFile(decoy), QByteArray("a decoy\r\n"));
+}
+
+void TestSourceLinks::longLineIsOneLinkOrNone_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("link");
+    QTest::newRow("an error line, whole") << QString(5000, u'a') + ".asm:3: error: x" << true;
+    QTest::newRow("an address whose end looks like an error line")
+        << "see http://example.org/" + QString(5000, u'x') + "b.asm:3: error: x" << false;
+}
+
+// A line longer than a row is read whole: all its rows are one link, or none is.
+void TestSourceLinks::longLineIsOneLinkOrNone()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, link);
+    const QString tool = Write("tool.sh", "#!/bin/sh\necho first\necho '" + line.toUtf8() + "'\necho last\n", true);
+    WinExec(tool, SW_SHOWNORMAL);
+    TConsoleWindow* console = ConsoleOf(tool);
+    QVERIFY(console);
+    QTRY_VERIFY(ShowsEnd(console, 0));
+    QPlainTextEdit* output = console->Output;
+    const QTextBlock first = output->document()->findBlockByNumber(1);
+    const QTextBlock second = first.next();
+    QCOMPARE(first.text() + second.text(), line);
+    QCOMPARE(ShowsAsLink(output, first), link);
+    QCOMPARE(ShowsAsLink(output, second), link);
+    output->setFocus();
+    output->moveCursor(QTextCursor::Start);
+    QTest::keyClick(output, Qt::Key_Down);
+    QCOMPARE(output->textCursor().selectedText().remove(QChar::ParagraphSeparator), link ? line : QString());
+}
+
+void TestSourceLinks::lineThatStopsBeingALinkLosesItsLook()
+{
+    const QString tool = Write("tool.sh",
+                               "#!/bin/sh\nprintf 'hello.asm [9]:'\n"
+                               "while [ ! -e go ]; do sleep 0.05; done\nprintf ' and more\\n'\n",
+                               true);
+    WinExec(tool, SW_SHOWNORMAL);
+    TConsoleWindow* console = ConsoleOf(tool);
+    QVERIFY(console);
+    QPlainTextEdit* output = console->Output;
+    QTRY_VERIFY(ShowsAsLink(output, output->document()->firstBlock()));
+    Write("go", "");
+    QTRY_VERIFY(ShowsEnd(console, 0));
+    QCOMPARE(output->document()->firstBlock().text(), QString("hello.asm [9]: and more"));
+    QVERIFY(output->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+// A tool that ends well but warns comes up from its minimised console.
+void TestSourceLinks::warningOnlyRunComesUp()
+{
+    const QString tool = Write("tool.sh", "#!/bin/sh\necho 'hello.asm:3: warning: w'\n", true);
+    WinExec(tool, SW_SHOWMINIMIZED);
+    TConsoleWindow* console = ConsoleOf(tool);
+    QVERIFY(console);
+    QTRY_VERIFY(ShowsEnd(console, 0));
+    QVERIFY(!console->isMinimized());
+}
+
+void TestSourceLinks::consolesAreInTheWindowMenu()
+{
+    ShowFrame();
+    frame_->NewChild();
+    const QString first = Write("first.sh", "#!/bin/sh\necho one\n", true);
+    const QString second = Write("second.sh", "#!/bin/sh\necho two\n", true);
+    WinExec(second, SW_SHOWMINIMIZED);
+    WinExec(first, SW_SHOWMINIMIZED);
+    QTRY_VERIFY(ShowsEnd(ConsoleOf(first), 0) && ShowsEnd(ConsoleOf(second), 0));
+    emit frame_->Window1->aboutToShow();
+    QStringList items;
+    for (QAction* action : frame_->Window1->actions())
+        items << action->text();
+    const QStringList tail = items.mid(items.indexOf("&Previous Error") + 1);
+    QCOMPARE(tail, (QStringList{"", "&1 Untitled", "", "&2 " + first + " [exit 0]", "&3 " + second + " [exit 0]"}));
+    frame_->Window1->actions().last()->trigger();
+    QVERIFY(!ConsoleOf(second)->isMinimized());
+}
+
+// The program that Run starts gets what is typed at once.
+void TestSourceLinks::runConsoleTakesTheTyping()
+{
+    const QString source = Write("hello.asm", "nop\r\n");
+    Write("hello.exe", "#!/bin/sh\nread answer\necho \"got $answer\"\n", true);
+    ShowFrame();
+    frame_->OpenSourceFile(source);
+    QTRY_VERIFY(frame_->RunButton->isEnabled());
+    QTest::mouseClick(frame_->RunButton, Qt::LeftButton);
+    TConsoleWindow* console = ConsoleOf(frame_->Label3->text().mid(4));
+    QVERIFY(console);
+    QTRY_COMPARE(QApplication::focusWidget(), console->Input);
+    QTest::keyClicks(QApplication::focusWidget(), "yes");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(ShowsEnd(console, 0));
+    QVERIFY(console->Output->toPlainText().contains("got yes"));
+}
+
+// F8 and Shift+F8 walk the errors of the last tool's console in order.
+void TestSourceLinks::nextErrorWalksTheErrors()
+{
+    QByteArray lines;
+    for (int i = 1; i <= 12; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    const QString source = Write("hello.asm", lines);
+    const QString tool = Write("tool.sh",
+                               "#!/bin/sh\necho 'hello.asm:3: error: a'\necho between\n"
+                               "echo 'hello.asm:5: warning: b'\necho 'hello.asm:7: error: c'\nexit 1\n",
+                               true);
+    ShowFrame();
+    TEditForm* editor = frame_->OpenSourceFile(source);
+    WinExec(tool, SW_SHOWMINIMIZED);
+    QTRY_VERIFY(ShowsEnd(ConsoleOf(tool), 1));
+    const auto shownLine = [editor]() {
+        return editor->Memo1->buffer().LineOf(editor->Memo1->position()) + 1;
+    };
+    QList<qsizetype> walked;
+    for (const auto& key : {QKeyCombination(Qt::Key_F8), QKeyCombination(Qt::Key_F8), QKeyCombination(Qt::Key_F8),
+                            QKeyCombination(Qt::Key_F8), QKeyCombination(Qt::SHIFT | Qt::Key_F8)}) {
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTest::keyClick(frame_.get(), key.key(), key.keyboardModifiers());
+        walked << shownLine();
+    }
+    QCOMPARE(walked, (QList<qsizetype>{3, 5, 7, 3, 7}));
+    QCOMPARE(editor->Memo1->markedLine(), 6);
+    QVERIFY(!editor->Memo1->hasSelection());
+    QTest::keyClick(editor->Memo1, Qt::Key_Right);
+    QCOMPARE(editor->Memo1->markedLine(), -1);
+}
+
+void TestSourceLinks::dosNamesLeadBackThroughTheDrives_data()
+{
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("working folder") << "**Error** C:\\HELLO.ASM(9) x" << "/home/ann/work/HELLO.ASM";
+    QTest::newRow("lower case, forward slashes") << "c:/src/hello.asm:9: error: x" << "/home/ann/work/src/hello.asm";
+    QTest::newRow("another drive") << "E:\\SUB\\X.ASM(9) : error A2008: x" << "/opt/more/SUB/X.ASM";
+    QTest::newRow("no folder: the working folder") << "HELLO.ASM(9) : error A2008: x" << "/home/ann/work/HELLO.ASM";
+    QTest::newRow("a drive the run has not") << "**Error** F:\\HELLO.ASM(9) x" << "/home/ann/work/F:\\HELLO.ASM";
+}
+
+// A DOS name on a drive of the run is the file in the folder that drive stands for.
+void TestSourceLinks::dosNamesLeadBackThroughTheDrives()
+{
+    QFETCH(QString, printed);
+    QFETCH(QString, file);
+    QPlainTextEdit output;
+    TConsoleLinks links(&output);
+    links.SetFolder("/home/ann/work");
+    links.SetDrives({{u'C', "/home/ann/work"}, {u'D', "/opt/tools"}, {u'E', "/opt/more"}});
+    ConsoleRows::Append(&output, QString(printed + u'\n'));
+    QSignalSpy chosen(&links, &TConsoleLinks::SourceLineChosen);
+    QVERIFY(links.ChooseNext(true));
+    QCOMPARE(chosen.value(0), (QList<QVariant>{file, 9}));
 }
 
 QTEST_MAIN(TestSourceLinks)

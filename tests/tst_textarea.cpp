@@ -74,6 +74,8 @@ private slots:
     void displayedLines_data();
     void displayedLines();
     void accessibleText();
+    void markedLineShowsUntilCaretMoveOrEdit_data();
+    void markedLineShowsUntilCaretMoveOrEdit();
 
 private:
     // The point at the caret's middle had the caret stood at Position.
@@ -709,6 +711,37 @@ void TestTextArea::accessibleText()
     QVERIFY(editable);
     editable->replaceText(0, 3, QStringLiteral("add"));
     QCOMPARE(area->toPlainText(), QStringLiteral("add ax, 1\nint 21h\n"));
+}
+
+void TestTextArea::markedLineShowsUntilCaretMoveOrEdit_data()
+{
+    QTest::addColumn<QString>("script"); // what ends the mark
+    QTest::newRow("caret move") << "<Right>";
+    QTest::newRow("edit") << "x";
+}
+
+// A marked line shows on a highlighted background beyond its text, the other lines not.
+void TestTextArea::markedLineShowsUntilCaretMoveOrEdit()
+{
+    QFETCH(QString, script);
+    area->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    QList<int> rowMiddles;
+    for (qsizetype line = 0; line < 3; ++line)
+        rowMiddles << PointOf(area->buffer().LineStart(line)).y();
+    area->setCaret(area->buffer().LineStart(1));
+    area->markLine(1);
+    QCOMPARE(area->markedLine(), 1);
+    QVERIFY(!area->hasSelection());
+    const auto backgroundOf = [this, rowMiddles](qsizetype line) {
+        const QImage shown = area->viewport()->grab().toImage();
+        return shown.pixelColor(shown.width() - 5, rowMiddles[line]);
+    };
+    const QColor plain = backgroundOf(0);
+    QVERIFY(backgroundOf(1) != plain);
+    QCOMPARE(backgroundOf(2), plain);
+    PlayKeys(area.get(), script);
+    QCOMPARE(area->markedLine(), -1);
+    QCOMPARE(backgroundOf(1), plain);
 }
 
 QTEST_MAIN(TestTextArea)

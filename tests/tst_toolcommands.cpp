@@ -10,6 +10,8 @@ private slots:
     void composes_data();
     void composes();
     void refusesNameWithDoubleQuote();
+    void workFolder_data();
+    void workFolder();
 };
 
 namespace {
@@ -154,6 +156,37 @@ void TestToolCommands::refusesNameWithDoubleQuote()
     QVERIFY_THROWS_EXCEPTION(EPlatformError, ComposeAsm(F, settings));
     QVERIFY_THROWS_EXCEPTION(EPlatformError, ComposeLink(F, settings));
     QVERIFY_THROWS_EXCEPTION(EPlatformError, ComposeRun(F));
+}
+
+void TestToolCommands::workFolder_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("currentGone");
+    QTest::addColumn<QString>("folder"); // %C: the current folder, %F: the file's folder
+    QTest::newRow("Make, its own folder") << "Make" << false << "%F";
+    QTest::newRow("Asm, the current folder") << "Asm" << false << "%C";
+    QTest::newRow("Link, the current folder") << "Link" << false << "%C";
+    QTest::newRow("Run, the current folder") << "Run" << false << "%C";
+    QTest::newRow("Asm, the current folder gone") << "Asm" << true << "%F";
+    QTest::newRow("Run, the current folder gone") << "Run" << true << "%F";
+}
+
+void TestToolCommands::workFolder()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, currentGone);
+    QFETCH(QString, folder);
+    QTemporaryDir files;
+    QTemporaryDir current;
+    const QString F = files.filePath(QStringLiteral("hello.asm"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(current.path()));
+    if (currentGone)
+        QVERIFY(current.remove());
+    const QString shown = ToolWorkFolder(Compose(command, F, DefaultSettings(), PathSyntax::Posix), F);
+    QDir::setCurrent(before);
+    folder.replace(QStringLiteral("%C"), current.path()).replace(QStringLiteral("%F"), files.path() + u'/');
+    QCOMPARE(shown, folder);
 }
 
 QTEST_GUILESS_MAIN(TestToolCommands)

@@ -166,6 +166,7 @@ void TestWorkbenchDialogs::helpItems_data()
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<bool>("ownHelpPresent");
     QTest::addColumn<QString>("shown"); // text the viewer shows; empty: the viewer stays closed
+    // An item whose help file is not set says where to set it.
     QTest::newRow("Asm Help, not set") << "Asm" << QByteArray() << true << "";
     QTest::newRow("Asm Help, set") << "Asm" << QByteArray("[Help]\nAsm=asm.html\n") << false << "MOV moves";
     QTest::newRow("Asm Help, missing file") << "Asm" << QByteArray("[Help]\nAsm=nothere.hlp\n") << false
@@ -191,9 +192,15 @@ void TestWorkbenchDialogs::helpItems()
     frame_->LoadSettings();
 
     QAction* action = item == u"Asm" ? frame_->AsmHelp : item == u"X86" ? frame_->X86Help : frame_->NorvelHelp;
+    ModalRecorder dialogs;
     action->trigger();
 
     QCOMPARE(HelpViewer()->isVisible(), !shown.isEmpty());
+    const bool notSet = item != u"Norvel" && shown.isEmpty();
+    const QString message = QStringLiteral("No help file is set for %1 Help. Set one in Configure, as \"%1 Help File\" "
+                                           "under \"Help Files\".")
+                                .arg(item);
+    QCOMPARE(dialogs.Shown, notSet ? QStringList{message} : QStringList{});
     if (!shown.isEmpty())
         QVERIFY2(HelpViewer()->Browser->toPlainText().contains(shown), qPrintable(HelpViewer()->Browser->toPlainText()));
 }

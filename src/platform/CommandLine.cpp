@@ -79,6 +79,17 @@ QString LocateProgram(const QString& name)
     return {};
 }
 
+// The folders LocateProgram looks in for Name.
+QStringList FoldersSearched(const QString& name)
+{
+    if (name.contains(u'/'))
+        return {QFileInfo(QDir::current().absoluteFilePath(name)).absolutePath()};
+    QStringList folders = SearchFolders();
+    if (name.contains(u'.'))
+        folders.prepend(QDir::currentPath());
+    return folders;
+}
+
 // Whether a file is a script for the shell: text (no NUL byte near the start) that is not
 // executable (a make file written in the editor), or executable but without a "#!" line that
 // names its interpreter, which the shell also runs itself.
@@ -133,7 +144,7 @@ TProgramCall ResolveCommandLine(const QString& commandLine)
     const QString name = words.takeFirst();
     const QString path = LocateProgram(name);
     if (path.isEmpty())
-        return {{}, {}, QStringLiteral("Cannot find the program %1.").arg(name)};
+        return {{}, {}, QStringLiteral("Cannot find the program %1.").arg(name), false, FoldersSearched(name)};
     const QFileInfo info(path);
     if (info.isDir())
         return {{}, {}, QStringLiteral("%1 is a folder, not a program.").arg(path)};

@@ -15,6 +15,7 @@ struct TProgramCall {
     QStringList Arguments;
     QString Failure; // empty when the program can be started
     bool UnderDosBox = false; // a DOS program, run under DOSBox
+    QStringList Searched = {}; // the folders searched in vain for a program not found
 };
 
 // Finds the program that the first word names and passes it the other words. A name with a

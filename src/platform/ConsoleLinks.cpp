@@ -1,5 +1,6 @@
 #include "ConsoleLinks.h"
 
+#include "ConsoleRows.h"
 #include "ErrorLines.h"
 
 #include <QDir>
@@ -21,6 +22,19 @@ bool IsLink(const QTextBlock& block)
     return block.isValid() && block.userState() == LinkState;
 }
 
+// The first row of a link: the place a move between links stops.
+bool IsLinkStart(const QTextBlock& block)
+{
+    return IsLink(block) && !ConsoleRows::IsContinued(block);
+}
+
+std::optional<TErrorLine> NamedLine(const QTextBlock& block)
+{
+    if (!IsLink(block))
+        return std::nullopt;
+    return ParseErrorLine(ConsoleRows::LineText(ConsoleRows::FirstRow(block)));
+}
+
 } // namespace
 
 TSourceLineChoices* TSourceLineChoices::Instance()
@@ -39,29 +53,49 @@ TConsoleLinks::TConsoleLinks(QPlainTextEdit* output) : QObject(output), output_(
     connect(this, &TConsoleLinks::SourceLineChosen, TSourceLineChoices::Instance(), &TSourceLineChoices::Chosen);
 }
 
-// Reads each line that a change of the output touched once, and dresses the links among them. The
-// look lies over the text (as a highlighter's does) and goes with the line when its text changes.
+// Reads each line that a change of the output touched once, whole even when it shows in several
+// rows, and dresses the links among them. The look lies over the text (as a highlighter's does);
+// a line that stops being a link loses it.
 void TConsoleLinks::MarkLinks(int from, int, int added)
 {
     // Dressing a link reports a change of its own, which needs no second reading.
     if (marking_)
         return;
     const QScopedValueRollback marking(marking_, true);
-    QTextDocument* document = output_->document();
-    const QTextBlock end = document->findBlock(from + added).next();
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block != end; block = block.next()) {
-        const bool isLink = ParseErrorLine(block.text()).has_value();
-        block.setUserState(isLink ? LinkState : PlainState);
-        if (isLink) {
-            block.layout()->setFormats({{0, block.length() - 1, link_}});
-            document->markContentsDirty(block.position(), block.length());
+    const QTextDocument* document = output_->document();
+    const int lastTouched = document->findBlock(from + added).blockNumber();
+    QTextBlock block = ConsoleRows::FirstRow(document->findBlock(from));
+    while (block.isValid() && block.blockNumber() <= lastTouched) {
+        const QTextBlock last = ConsoleRows::LastRow(block);
+        MarkLine(block, last);
+        block = last.next();
+    }
+}
+
+void TConsoleLinks::MarkLine(const QTextBlock& first, const QTextBlock& last)
+{
+    const bool isLink = ParseErrorLine(ConsoleRows::LineText(first)).has_value();
+    for (QTextBlock row = first; row.isValid(); row = row.next()) {
+        const bool dressed = !row.layout()->formats().isEmpty();
+        row.setUserState(isLink ? LinkState : PlainState);
+        if (isLink || dressed) {
+            row.layout()->setFormats(isLink ? QList<QTextLayout::FormatRange>{{0, row.length() - 1, link_}}
+                                            : QList<QTextLayout::FormatRange>{});
+            output_->document()->markContentsDirty(row.position(), row.length());
         }
+        if (row == last)
+            break;
     }
 }
 
 void TConsoleLinks::SetFolder(const QString& folder)
 {
     folder_ = folder;
+}
+
+void TConsoleLinks::SetDrives(const QList<TDriveFolder>& drives)
+{
+    drives_ = drives;
 }
 
 bool TConsoleLinks::eventFilter(QObject* watched, QEvent* event)
@@ -89,29 +123,56 @@ bool TConsoleLinks::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+// A DOS name on a drive of the run becomes the name of the file in the folder the drive stands
+// for; other names are taken from the folder the tool ran in.
+QString TConsoleLinks::LocalName(const QString& file) const
+{
+    const bool onDrive = file.size() > 3 && file[1] == u':' && (file[2] == u'\\' || file[2] == u'/');
+    for (const auto& [letter, folder] : drives_) {
+        if (onDrive && file[0].toUpper() == letter.toUpper())
+            return QDir::cleanPath(folder + u'/' + QString(file.mid(3)).replace(u'\\', u'/'));
+    }
+    return QDir::cleanPath(QDir(folder_).absoluteFilePath(file));
+}
+
 // Chooses Block when it is a link; reports whether it was.
 bool TConsoleLinks::ChooseAt(const QTextBlock& block)
 {
-    const std::optional<TErrorLine> named = IsLink(block) ? ParseErrorLine(block.text()) : std::nullopt;
+    const std::optional<TErrorLine> named = NamedLine(block);
     if (!named)
         return false;
     SelectLine(block);
-    emit SourceLineChosen(QDir::cleanPath(QDir(folder_).absoluteFilePath(named->File)), named->Line);
+    emit SourceLineChosen(LocalName(named->File), named->Line);
     return true;
+}
+
+bool TConsoleLinks::ChooseNext(bool forward)
+{
+    return MoveToLink(forward) && ChooseAt(output_->textCursor().block());
+}
+
+bool TConsoleLinks::HasLinks() const
+{
+    for (QTextBlock block = output_->document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (IsLink(block))
+            return true;
+    }
+    return false;
 }
 
 // Selects the next link after the current line (or the one before it), going round at the end;
 // reports whether there was one.
 bool TConsoleLinks::MoveToLink(bool forward)
 {
-    const QTextBlock start = output_->textCursor().block();
+    const QTextBlock start = forward ? ConsoleRows::LastRow(output_->textCursor().block())
+                                     : ConsoleRows::FirstRow(output_->textCursor().block());
     const auto step = [forward](const QTextBlock& block) { return forward ? block.next() : block.previous(); };
     const QTextDocument* document = output_->document();
     QTextBlock block = step(start);
     for (int seen = 0; seen < document->blockCount(); ++seen) {
         if (!block.isValid())
             block = forward ? document->firstBlock() : document->lastBlock();
-        if (IsLink(block)) {
+        if (IsLinkStart(block)) {
             SelectLine(block);
             return true;
         }
@@ -122,7 +183,8 @@ bool TConsoleLinks::MoveToLink(bool forward)
 
 void TConsoleLinks::SelectLine(const QTextBlock& block)
 {
-    QTextCursor cursor(block);
+    QTextCursor cursor(ConsoleRows::FirstRow(block));
+    cursor.setPosition(ConsoleRows::LastRow(block).position(), QTextCursor::KeepAnchor);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     output_->setTextCursor(cursor);
     output_->ensureCursorVisible();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DosDrives.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTextCharFormat>
@@ -22,7 +25,8 @@ signals:
 // Turns the lines of a console's output that name a source line (see ParseErrorLine) into
 // links: they show underlined in the link colour; a double click or Enter on one chooses it;
 // Up and Down go from one to the next, round from the last to the first. A choice is
-// announced with the file name made absolute from the folder the tool ran in.
+// announced with the file name made absolute from the folder the tool ran in, or, for a DOS
+// name on a drive of the run (C:\HELLO.ASM), from the folder that drive stands for.
 class TConsoleLinks : public QObject {
     Q_OBJECT
 
@@ -31,6 +35,12 @@ public:
 
     // The folder that relative file names are taken from.
     void SetFolder(const QString& folder);
+    // The DOS drives of the run whose output is shown.
+    void SetDrives(const QList<TDriveFolder>& drives);
+    // Goes to the next link after the current line (or the one before it), round at the end,
+    // and chooses it; reports whether there was one.
+    bool ChooseNext(bool forward);
+    bool HasLinks() const;
 
 signals:
     void SourceLineChosen(const QString& fileName, int line);
@@ -43,9 +53,12 @@ private:
     bool MoveToLink(bool forward);
     void SelectLine(const QTextBlock& block);
     void MarkLinks(int from, int removed, int added);
+    void MarkLine(const QTextBlock& first, const QTextBlock& last);
+    QString LocalName(const QString& file) const;
 
     QPlainTextEdit* output_;
     QTextCharFormat link_;
     bool marking_ = false;
     QString folder_;
+    QList<TDriveFolder> drives_;
 };

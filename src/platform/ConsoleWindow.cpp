@@ -1,6 +1,7 @@
 #include "ConsoleWindow.h"
 
 #include "ConsoleLinks.h"
+#include "ConsoleRows.h"
 #include "ProgramStarter.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,13 +50,38 @@ TConsoleWindow* TConsoleWindow::Reusable(const QString& commandLine)
     return nullptr;
 }
 
-void TConsoleWindow::Run(int showMode, TDosScreen dosScreen)
+QList<TConsoleWindow*> TConsoleWindow::Shown()
+{
+    QList<TConsoleWindow*> consoles;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* console = qobject_cast<TConsoleWindow*>(window); console && console->isVisible())
+            consoles.append(console);
+    }
+    return consoles;
+}
+
+namespace {
+
+QPointer<TConsoleWindow> latestTool;
+
+} // namespace
+
+TConsoleWindow* TConsoleWindow::LatestTool()
+{
+    return latestTool && latestTool->isVisible() ? latestTool.data() : nullptr;
+}
+
+void TConsoleWindow::Run(int showMode, TDosScreen dosScreen, const QString& workFolder)
 {
     Output->clear();
     setWindowTitle(commandLine_);
-    links_->SetFolder(QDir::currentPath());
-    pending_ = TOutputBuffer(MaxLines, MaxLineLength);
+    links_->SetFolder(workFolder.isEmpty() ? QDir::currentPath() : workFolder);
+    pending_ = NewBuffer();
     linesShown_ = 0;
+    takesInput_ = dosScreen == TDosScreen::Window;
+    ended_ = false;
+    if (!takesInput_)
+        latestTool = this;
     DroppedNote->hide();
     if (showMode == SW_SHOWMINIMIZED)
         showMinimized();
@@ -65,8 +92,23 @@ void TConsoleWindow::Run(int showMode, TDosScreen dosScreen)
     connect(run_, &TProgramRun::Output, this, &TConsoleWindow::Append);
     connect(run_, &TProgramRun::Failed, this, &TConsoleWindow::ShowFailure);
     connect(run_, &TProgramRun::Finished, this, &TConsoleWindow::ShowEnd);
-    run_->Start(commandLine_, dosScreen);
+    run_->Start(commandLine_, dosScreen, workFolder);
+    links_->SetDrives(run_->DosDrives());
     Input->setEnabled(run_->IsRunning());
+    if (takesInput_ && Input->isEnabled() && !isMinimized()) {
+        activateWindow();
+        Input->setFocus();
+    }
+}
+
+TOutputBuffer TConsoleWindow::NewBuffer()
+{
+    return TOutputBuffer(MaxLines, MaxLineLength, ConsoleRows::ContinuedBreak());
+}
+
+bool TConsoleWindow::ChooseNextSourceLine(bool forward)
+{
+    return links_->ChooseNext(forward);
 }
 
 bool TConsoleWindow::IsRunning() const
@@ -87,13 +129,15 @@ void TConsoleWindow::ShowPending()
 {
     const QString text = pending_.Take(BatchLines);
     if (!text.isEmpty()) {
+        ConsoleRows::Append(Output, text);
         Output->moveCursor(QTextCursor::End);
-        Output->insertPlainText(text);
         Output->ensureCursorVisible();
         linesShown_ += text.count(u'\n');
     }
     if (!pending_.IsEmpty())
         batch_->start();
+    else if (std::exchange(ended_, false) && links_->HasLinks())
+        ShowNormally();
     const qint64 dropped = pending_.Dropped() + linesShown_ + 1 - Output->blockCount();
     if (dropped > 0) {
         DroppedNote->setText(
@@ -127,12 +171,15 @@ void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
                crashed || exitStatus != 0);
 }
 
-// The title tells how the run ended; a failure is never left minimised or behind other windows.
+// The title tells how the run ended; a failure, or output that names an error or a warning, is
+// never left minimised or behind other windows.
 void TConsoleWindow::ShowEnding(const QString& ending, bool failed)
 {
     setWindowTitle(QStringLiteral("%1 [%2]").arg(commandLine_, ending));
     if (failed)
         ShowNormally();
+    // The output's links are known once its last batch is shown.
+    ended_ = !failed;
 }
 
 void TConsoleWindow::ShowNormally()

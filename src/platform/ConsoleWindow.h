@@ -13,9 +13,8 @@ class TConsoleLinks;
 class TProgramRun;
 
 // The window of a started program, titled with its command line: it shows the program's
-// output as it comes, sends each line typed into Input (ended with Return) to the program's
-class QTimer;
-class TConsoleLinks;
+// output as it comes and sends each line typed into Input (ended with Return) to the program's
+// input.
 class TConsoleWindow : public QWidget {
     Q_OBJECT
 
@@ -24,12 +23,21 @@ public:
 
     // A shown console of this command line whose program has ended; null when there is none.
     static TConsoleWindow* Reusable(const QString& commandLine);
+    static QList<TConsoleWindow*> Shown();
+    // The shown console of the tool started last (the program the workbench built is no tool).
+    static TConsoleWindow* LatestTool();
 
     // Empties the window, shows it as ShowMode says (a failed start is shown normally) and
-    // starts its command line anew (a DOS program headless or in a window as DosScreen says).
-    void Run(int showMode, TDosScreen dosScreen = TDosScreen::Headless);
+    // starts its command line anew (a DOS program headless or in a window as DosScreen says) in
+    // WorkFolder (the current folder when it is empty).
+    void Run(int showMode, TDosScreen dosScreen = TDosScreen::Headless, const QString& workFolder = QString());
     bool IsRunning() const;
     const QString& CommandLine() const { return commandLine_; }
+    // Goes to the next line of the output that names a source line (or the one before it) and
+    // shows that source line; reports whether there was one.
+    bool ChooseNextSourceLine(bool forward);
+    // Shows the window normally, above the others.
+    void ShowNormally();
 
     static constexpr qsizetype MaxLines = 10000;
     static constexpr qsizetype MaxLineLength = 4096;
@@ -46,13 +54,15 @@ private:
     void SendInput();
     void ShowFailure(const QString& reason);
     void ShowEnd(int exitStatus, bool crashed);
-    void ShowNormally();
     void ShowEnding(const QString& ending, bool failed);
+    static TOutputBuffer NewBuffer();
 
     QString commandLine_;
     TConsoleLinks* links_;
     TProgramRun* run_ = nullptr;
-    TOutputBuffer pending_{MaxLines, MaxLineLength};
+    TOutputBuffer pending_ = NewBuffer();
     QTimer* batch_;
     qint64 linesShown_ = 0;
+    bool takesInput_ = false; // the program the workbench built: what is typed goes to it
+    bool ended_ = false;      // the run ended well, and the rest of its output is on its way
 };

@@ -1,5 +1,7 @@
 #include "DosBox.h"
 
+#include "DosDrives.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,11 @@ const QString OutputFile = QStringLiteral("OUT.TXT");
 const QString ErrorLevelFile = QStringLiteral("RC.TXT");
 const QString SettingsFile = QStringLiteral("dosbox.conf");
 const QChar ScratchDrive = u'Y';
-const int LongestDosTail = 126;
+const QString ScratchDriveFolder = QStringLiteral("y");
+// The lines of DOSBox's log kept to tell why a start failed.
+const int LogLinesShown = 6;
+// DOS keeps a program's command tail in 127 bytes: a blank, the words and a carriage return.
+const int LongestDosTail = 125;
 
 bool HasSuffix(const QString& path, const char* suffix)
 {
@@ -55,51 +61,35 @@ bool IsCommandCharacter(QChar c)
     return c.unicode() < 0x20 || c == u'<' || c == u'>' || c == u'|';
 }
 
-struct TDrive {
-    QChar Letter;
-    QString Folder;
-};
-
-QString FolderOf(const QString& path)
+// The DOS name an argument stands for: a file name on its drive, anything else as it is; a
+// refusal sets Failure.
+QString DosArgument(const QString& argument, const QString& workFolder, TDosDrives& drives, QString& failure)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString NameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// The DOS name of a path on one of the drives; empty when its folder is not mounted.
-QString OnDrive(const QList<TDrive>& drives, const QString& path)
-{
-    const QString folder = FolderOf(path);
-    for (const TDrive& drive : drives) {
-        if (drive.Folder == folder)
-            return QString(drive.Letter) + QStringLiteral(":\\") + NameOf(path).toUpper();
+    if (std::any_of(argument.begin(), argument.end(), IsCommandCharacter)) {
+        failure = QStringLiteral("%1 cannot be passed to a DOS program: the DOS command line would take "
+                                 "its < > | or control characters for commands.")
+                      .arg(argument);
+        return {};
     }
-    return {};
+    const QString path = QDir::cleanPath(QDir(workFolder).absoluteFilePath(argument));
+    failure = CaseTwinFailure(path);
+    if (!failure.isEmpty() || !argument.contains(u'/') || !drives.IsFileName(path))
+        return argument;
+    if (!IsDosName(DosPath::Name(path))) {
+        failure = Unfit(path);
+        return {};
+    }
+    return drives.DosName(path, failure);
 }
 
 // The words after the program's name on the DOS command line; a refusal sets Failure.
-QString DosTail(const TDosBoxRequest& request, const QList<TDrive>& drives, QString& failure)
+QString DosTail(const TDosBoxRequest& request, TDosDrives& drives, QString& failure)
 {
     QStringList words;
     for (const QString& argument : request.Arguments) {
-        if (std::any_of(argument.begin(), argument.end(), IsCommandCharacter)) {
-            failure = QStringLiteral("%1 cannot be passed to a DOS program: the DOS command line would take "
-                                     "its < > | or control characters for commands.")
-                          .arg(argument);
+        words.append(DosArgument(argument, request.WorkFolder, drives, failure));
+        if (!failure.isEmpty())
             return {};
-        }
-        const QString path = QDir::cleanPath(QDir(request.WorkFolder).absoluteFilePath(argument));
-        const QString dosName = argument.contains(u'/') ? OnDrive(drives, path) : QString();
-        if (!dosName.isEmpty() && !IsDosName(NameOf(path))) {
-            failure = Unfit(path);
-            return {};
-        }
-        words.append(dosName.isEmpty() ? argument : dosName);
     }
     const QString tail = words.join(u' ');
     if (tail.size() > LongestDosTail)
@@ -127,14 +117,23 @@ QByteArray KeepErrorLevel(int low, int high, const QString& file)
         + Line(QStringLiteral(":L%1").arg(middle)) + KeepErrorLevel(middle, high, file);
 }
 
-// Runs the program, then keeps its errorlevel in RC.TXT.
+// A batch file's lines are read with %1 and %NAME% put in: a % of its own is written %%.
+QString Escaped(const QString& text)
+{
+    return QString(text).replace(u'%', QStringLiteral("%%"));
+}
+
+// Runs the program, then keeps its errorlevel in RC.TXT. A batch program runs under a
+// COMMAND of its own, which, unlike CALL, sends its output where it is redirected.
 QByteArray Batch(const TDosBoxRequest& request, const QString& program, const QString& tail)
 {
     const bool window = request.Screen == TDosScreen::Window;
     const QString scratch = QString(ScratchDrive) + QStringLiteral(":\\");
-    QString command = HasSuffix(request.Program, "bat") ? QStringLiteral("CALL ") + program : program;
+    QString command = Escaped(program);
+    if (HasSuffix(request.Program, "bat"))
+        command.prepend(QStringLiteral("COMMAND /C "));
     if (!tail.isEmpty())
-        command += u' ' + QString(tail).replace(u'%', QStringLiteral("%%"));
+        command += u' ' + Escaped(tail);
     if (!window)
         command += QStringLiteral(" > ") + scratch + OutputFile;
     QByteArray batch = Line(QStringLiteral("@ECHO OFF")) + Line(QStringLiteral("C:"));
@@ -146,9 +145,10 @@ QByteArray Batch(const TDosBoxRequest& request, const QString& program, const QS
     return batch + Line(QStringLiteral("EXIT"));
 }
 
-QString Mount(QChar letter, const QString& folder)
+// The drive's folder by the name of its link (or of the scratch drive's folder) in the scratch folder.
+QString Mount(QChar letter)
 {
-    return QStringLiteral("mount %1 \"%2\"").arg(letter.toLower()).arg(folder);
+    return QStringLiteral("mount %1 %1").arg(letter.toLower());
 }
 
 } // namespace
@@ -181,43 +181,38 @@ TDosBoxCall ComposeDosBoxCall(const TDosBoxRequest& request)
 {
     TDosBoxCall call;
     const QString program = QDir::cleanPath(request.Program);
-    QList<TDrive> drives{{u'C', QDir::cleanPath(request.WorkFolder)}};
-    if (FolderOf(program) != drives.first().Folder)
-        drives.append({u'D', FolderOf(program)});
-    for (const QString& folder : {request.WorkFolder, FolderOf(program), request.ScratchFolder}) {
-        if (folder.contains(u'"')) {
-            call.Failure = QStringLiteral("The folder %1 holds a double quote and cannot be given to DOSBox.").arg(folder);
-            return call;
-        }
-    }
-    if (!IsDosName(NameOf(program))) {
+    TDosDrives drives(request.WorkFolder, DosPath::Folder(program));
+    if (!IsDosName(DosPath::Name(program))) {
         call.Failure = Unfit(program);
         return call;
     }
-    const QString tail = DosTail(request, drives, call.Failure);
+    call.Failure = CaseTwinFailure(program);
+    const QString tail = call.Failure.isEmpty() ? DosTail(request, drives, call.Failure) : QString();
     if (!call.Failure.isEmpty())
         return call;
+    const QString programName = drives.DosName(program, call.Failure);
 
-    call.Arguments = QStringList{QStringLiteral("-conf"), QDir(request.ScratchFolder).filePath(SettingsFile)};
-    for (const TDrive& drive : drives)
-        call.Arguments << QStringLiteral("-c") << Mount(drive.Letter, drive.Folder);
-    call.Arguments << QStringLiteral("-c") << Mount(ScratchDrive, request.ScratchFolder) << QStringLiteral("-c")
+    call.Arguments = QStringList{QStringLiteral("-conf"), SettingsFile};
+    for (const TDriveFolder& drive : drives.Drives())
+        call.Arguments << QStringLiteral("-c") << Mount(drive.first);
+    call.Arguments << QStringLiteral("-c") << Mount(ScratchDrive) << QStringLiteral("-c")
                    << QString(ScratchDrive) + QStringLiteral(":\\") + BatchFile;
+    call.Drives = drives.Drives();
     call.Environment = QStringList{QStringLiteral("HOME=") + request.ScratchFolder};
     call.Settings = "[sdl]\nfullscreen=false\n";
     if (request.Screen == TDosScreen::Headless) {
         call.Environment << QStringLiteral("SDL_VIDEODRIVER=dummy") << QStringLiteral("SDL_AUDIODRIVER=dummy");
         call.Settings += "[mixer]\nnosound=true\n";
     }
-    call.Batch = Batch(request, OnDrive(drives, program), tail);
+    call.Batch = Batch(request, programName, tail);
     return call;
 }
 
-QString TDosBoxRun::Prepare(QProcess& process, const TProgramCall& call, TDosScreen screen)
+QString TDosBoxRun::Prepare(QProcess& process, const TProgramCall& call, TDosScreen screen, const QString& workFolder)
 {
     if (!scratch_.isValid())
         return QStringLiteral("Cannot make a folder for DOSBox: %1").arg(scratch_.errorString());
-    const TDosBoxRequest request{call.Program, call.Arguments, QDir::currentPath(), scratch_.path(), screen,
+    const TDosBoxRequest request{call.Program, call.Arguments, workFolder, scratch_.path(), screen,
                                  !qEnvironmentVariableIsSet(NoKeyWaitVariable)};
     const TDosBoxCall dosBoxCall = ComposeDosBoxCall(request);
     if (!dosBoxCall.Failure.isEmpty())
@@ -227,7 +222,9 @@ QString TDosBoxRun::Prepare(QProcess& process, const TProgramCall& call, TDosScr
         return QStringLiteral("%1 is a DOS program and runs under DOSBox, which is not installed: "
                               "install the package dosbox (sudo apt install dosbox).")
             .arg(call.Program);
-    const QList<std::pair<QString, QByteArray>> files{{BatchFile, dosBoxCall.Batch},
+    if (QString failure = MakeLinks(dosBoxCall.Drives); !failure.isEmpty())
+        return failure;
+    const QList<std::pair<QString, QByteArray>> files{{ScratchDriveFolder + u'/' + BatchFile, dosBoxCall.Batch},
                                                        {SettingsFile, dosBoxCall.Settings}};
     for (const auto& [name, content] : files) {
         QFile file(scratch_.filePath(name));
@@ -240,21 +237,51 @@ QString TDosBoxRun::Prepare(QProcess& process, const TProgramCall& call, TDosScr
     process.setProcessEnvironment(environment);
     process.setProgram(dosBox);
     process.setArguments(dosBoxCall.Arguments);
+    process.setWorkingDirectory(scratch_.path());
+    drives_ = dosBoxCall.Drives;
+    program_ = call.Program;
+    return {};
+}
+
+// The drives' links, and the scratch drive's folder, in the scratch folder.
+QString TDosBoxRun::MakeLinks(const QList<TDriveFolder>& drives)
+{
+    const QDir scratch(scratch_.path());
+    if (!scratch.mkdir(ScratchDriveFolder))
+        return QStringLiteral("Cannot make a folder in %1 for DOSBox.").arg(scratch_.path());
+    for (const auto& [letter, folder] : drives) {
+        const QString link = scratch.filePath(QString(letter.toLower()));
+        if (!QFile::link(folder, link))
+            return QStringLiteral("Cannot make the link %1 to %2 for DOSBox.").arg(link, folder);
+    }
     return {};
 }
 
 QString TDosBoxRun::Output() const
 {
-    QFile file(scratch_.filePath(OutputFile));
+    QFile file(scratch_.filePath(ScratchDriveFolder + u'/' + OutputFile));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(file.readAll()).remove(u'\r');
 }
 
-int TDosBoxRun::ErrorLevel(int dosBoxStatus) const
+std::optional<int> TDosBoxRun::ErrorLevel() const
 {
-    QFile file(scratch_.filePath(ErrorLevelFile));
+    QFile file(scratch_.filePath(ScratchDriveFolder + u'/' + ErrorLevelFile));
     bool read = false;
     const int level = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt(&read) : 0;
-    return read ? level : dosBoxStatus;
+    return read ? std::optional<int>(level) : std::nullopt;
+}
+
+void TDosBoxRun::KeepLog(const QByteArray& log)
+{
+    log_ += log;
+    if (log_.size() > 8192)
+        log_.remove(0, log_.size() - 4096);
+}
+
+QString TDosBoxRun::LastLogLines() const
+{
+    const QStringList lines = QString::fromLocal8Bit(log_).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
+    return lines.mid(std::max<qsizetype>(0, lines.size() - LogLinesShown)).join(u'\n');
 }

@@ -1,7 +1,7 @@
 #include "OutputBuffer.h"
 
-TOutputBuffer::TOutputBuffer(qsizetype maxLines, qsizetype maxLineLength)
-    : maxLines_(maxLines), maxLineLength_(maxLineLength)
+TOutputBuffer::TOutputBuffer(qsizetype maxLines, qsizetype maxLineLength, const QString& rowBreak)
+    : maxLines_(maxLines), maxLineLength_(maxLineLength), rowBreak_(rowBreak)
 {
 }
 
@@ -19,7 +19,7 @@ void TOutputBuffer::Add(QStringView text)
             break;
         } else {
             pending_ += text.first(room);
-            pending_ += u'\n';
+            pending_ += rowBreak_;
             text = text.sliced(room);
         }
         lineLength_ = 0;

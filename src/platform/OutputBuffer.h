@@ -5,11 +5,11 @@
 #include <utility>
 
 // A started program's output on its way to the window: it keeps only the newest lines, so that
-// no flood can exhaust memory, breaks lines too long to show into pieces, and counts the lines
-// it drops.
+// no flood can exhaust memory, breaks lines too long to show into pieces (each piece but the
+// last ended by RowBreak, which ends with a line end), and counts the lines it drops.
 class TOutputBuffer {
 public:
-    TOutputBuffer(qsizetype maxLines, qsizetype maxLineLength);
+    TOutputBuffer(qsizetype maxLines, qsizetype maxLineLength, const QString& rowBreak = QStringLiteral("\n"));
 
     void Add(QStringView text);
     // The oldest text waiting to be shown, at most MaxLines lines of it, taken out of the buffer.
@@ -25,6 +25,7 @@ private:
 
     qsizetype maxLines_;
     qsizetype maxLineLength_;
+    QString rowBreak_;
     QString pending_;
     qsizetype pendingLines_ = 0; // line ends in pending_
     qsizetype lineLength_ = 0;   // of the line being added to, shown or not

@@ -2,16 +2,29 @@
 
 #include "ConsoleWindow.h"
 
+#include <QDir>
 #include <QProcess>
 #include <csignal>
 #include <unistd.h>
 
-void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen)
+namespace {
+
+// What to do about a program that was not found.
+QString SearchAdvice(const QStringList& folders)
+{
+    return QStringLiteral("Looked for it in %1. Configure sets the tools: for NASM and ld on Linux, set "
+                          "norvel-nasm as the assembler and norvel-ld as the linker.")
+        .arg(folders.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen, const QString& workFolder)
 {
     TConsoleWindow* console = TConsoleWindow::Reusable(commandLine);
     if (!console)
         console = new TConsoleWindow(commandLine); // deletes itself when closed
-    console->Run(showMode, dosScreen);
+    console->Run(showMode, dosScreen, workFolder);
 }
 
 TProgramRun::TProgramRun(QObject* parent) : QObject(parent), process_(new QProcess(this))
@@ -34,38 +47,55 @@ TProgramRun::~TProgramRun()
     Kill();
 }
 
-void TProgramRun::Start(const QString& commandLine, TDosScreen dosScreen)
+void TProgramRun::Start(const QString& commandLine, TDosScreen dosScreen, const QString& workFolder)
 {
+    const QString folder = workFolder.isEmpty() ? QDir::currentPath() : workFolder;
     const TProgramCall call = ResolveCommandLine(commandLine);
     if (!call.Failure.isEmpty()) {
-        emit Failed(call.Failure);
+        emit Failed(call.Searched.isEmpty() ? call.Failure : call.Failure + u'\n' + SearchAdvice(call.Searched));
         return;
     }
     if (call.UnderDosBox) {
-        StartUnderDosBox(call, dosScreen);
+        StartUnderDosBox(call, dosScreen, folder);
         return;
     }
+    process_->setWorkingDirectory(folder);
     process_->start(call.Program, call.Arguments);
 }
 
-void TProgramRun::StartUnderDosBox(const TProgramCall& call, TDosScreen dosScreen)
+void TProgramRun::StartUnderDosBox(const TProgramCall& call, TDosScreen dosScreen, const QString& workFolder)
 {
     dosBox_ = std::make_unique<TDosBoxRun>();
-    if (const QString failure = dosBox_->Prepare(*process_, call, dosScreen); !failure.isEmpty()) {
+    if (const QString failure = dosBox_->Prepare(*process_, call, dosScreen, workFolder); !failure.isEmpty()) {
         emit Failed(failure);
         return;
     }
     process_->start();
 }
 
-// A DOS program's output and errorlevel are known once DOSBox has ended.
+// A DOS program's output and errorlevel are known once DOSBox has ended; a program that left
+// no errorlevel was not run to its end, whatever DOSBox's own status says.
 void TProgramRun::ReportEnd(int exitCode, bool crashed)
 {
-    if (dosBox_) {
-        emit Output(dosBox_->Output());
-        exitCode = dosBox_->ErrorLevel(exitCode);
+    if (!dosBox_) {
+        emit Finished(exitCode, crashed);
+        return;
     }
-    emit Finished(exitCode, crashed);
+    emit Output(dosBox_->Output());
+    if (const std::optional<int> level = dosBox_->ErrorLevel()) {
+        emit Finished(*level, false);
+        return;
+    }
+    const QString log = dosBox_->LastLogLines();
+    emit Failed(QStringLiteral("DOSBox ended (%1) without running %2 to its end.%3")
+                    .arg(crashed ? QStringLiteral("abnormally") : QStringLiteral("status %1").arg(exitCode),
+                         dosBox_->Program(),
+                         log.isEmpty() ? QString() : QStringLiteral(" Its last lines:\n") + log));
+}
+
+QList<TDriveFolder> TProgramRun::DosDrives() const
+{
+    return dosBox_ ? dosBox_->Drives() : QList<TDriveFolder>();
 }
 
 bool TProgramRun::IsRunning() const
@@ -81,7 +111,9 @@ void TProgramRun::WriteLine(const QString& line)
 void TProgramRun::ReadOutput()
 {
     const QByteArray output = process_->readAllStandardOutput();
-    if (!dosBox_) // DOSBox's own log is not the program's output
+    if (dosBox_) // DOSBox's own log is not the program's output
+        dosBox_->KeepLog(output);
+    else
         emit Output(decoder_(output));
 }
 

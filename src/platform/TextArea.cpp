@@ -85,6 +85,7 @@ void TTextArea::textReplaced()
     rows_.TextReplaced();
     Relayout();
     goalX_ = -1;
+    markedLine_ = -1;
     dropShown_ = false;
     PlaceCaret(0, 0);
     setModified(false);
@@ -113,9 +114,12 @@ void TTextArea::Edit(qsizetype position, qsizetype length, QStringView text, boo
 void TTextArea::ShowChange(qsizetype firstLine, qsizetype lastLine, qsizetype changeEnd)
 {
     rows_.TextChanged(firstLine, lastLine);
+    markedLine_ = -1;
     PlaceCaret(changeEnd, changeEnd);
     goalX_ = -1;
-    UpdateScrollBars();
+    // The scroll range counts lines: only a change of lines, or of rows near the end, moves it.
+    if (lastLine < 0 || rows_.Wraps())
+        UpdateScrollBars();
     ensureCaretVisible();
     viewport()->update();
     setModified(true);
@@ -260,6 +264,12 @@ void TTextArea::setSelection(qsizetype anchor, qsizetype position)
     ensureCaretVisible();
 }
 
+void TTextArea::markLine(qsizetype line)
+{
+    markedLine_ = line < buffer_.LineCount() ? line : -1;
+    viewport()->update();
+}
+
 void TTextArea::PlaceCaret(qsizetype anchor, qsizetype position)
 {
     anchor = WholeCharacter(buffer_, anchor);
@@ -272,6 +282,7 @@ void TTextArea::PlaceCaret(qsizetype anchor, qsizetype position)
     const bool moved = position != position_;
     anchor_ = anchor;
     position_ = position;
+    markedLine_ = -1;
     viewport()->update();
     if (moved)
         emit cursorPositionChanged();
@@ -377,8 +388,11 @@ void TTextArea::showPosition(qsizetype position)
 
 void TTextArea::ShowComposedPosition(qsizetype position, int composedOffset)
 {
+    // Lines laid out for the first time may be wider than was counted.
+    if (rows_.ScrollWidth() != scrollWidth_)
+        UpdateScrollBars();
     rows_.ShowPosition(position, composedOffset, style()->pixelMetric(QStyle::PM_TextCursorWidth));
-    UpdateScrollBars();
+    ShowScrollValues();
     viewport()->update();
 }
 
@@ -446,22 +460,30 @@ void TTextArea::UpdateScrollBars()
     vertical->setRange(0, int(std::min<qsizetype>(rows_.LastPageTop().Line, INT_MAX)));
     vertical->setPageStep(rows_.VisibleRows());
     vertical->setSingleStep(1);
-    vertical->setValue(int(std::min<qsizetype>(rows_.Top().Line, INT_MAX)));
-    const qreal width = rows_.ScrollWidth();
-    pixelsPerScrollStep_ = std::max<qreal>(1, std::ceil(width / MostScrollSteps));
+    scrollWidth_ = rows_.ScrollWidth();
+    pixelsPerScrollStep_ = std::max<qreal>(1, std::ceil(scrollWidth_ / MostScrollSteps));
     QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, int(std::ceil(width / pixelsPerScrollStep_)));
+    horizontal->setRange(0, int(std::ceil(scrollWidth_ / pixelsPerScrollStep_)));
     horizontal->setPageStep(std::max(1, int(viewport()->width() / pixelsPerScrollStep_)));
     horizontal->setSingleStep(std::max(1, int(std::ceil(rows_.Layouts().CharWidth() * 2 / pixelsPerScrollStep_))));
+    settingScrollBars_ = false;
     rows_.SetScrollX(rows_.ScrollX());
-    horizontal->setValue(int(std::round(rows_.ScrollX() / pixelsPerScrollStep_)));
+    ShowScrollValues();
+}
+
+// The scroll bars show where the view stands.
+void TTextArea::ShowScrollValues()
+{
+    settingScrollBars_ = true;
+    verticalScrollBar()->setValue(int(std::min<qsizetype>(rows_.Top().Line, INT_MAX)));
+    horizontalScrollBar()->setValue(int(std::round(rows_.ScrollX() / pixelsPerScrollStep_)));
     settingScrollBars_ = false;
 }
 
 void TTextArea::SetTop(TTextRows::TRow top)
 {
     rows_.SetTop(top);
-    UpdateScrollBars();
+    ShowScrollValues();
     viewport()->update();
 }
 
@@ -497,6 +519,7 @@ void TTextArea::paintEvent(QPaintEvent* event)
     state.SelectionEnd = SelectionEnd();
     state.Caret = hasFocus() && caretShown_ ? caretRect() : QRect();
     state.Drop = dropShown_ ? qsizetype(dropPosition_) : -1;
+    state.MarkedLine = markedLine_;
     state.Palette = palette();
     state.Colours = colours_;
     const qreal widest = rows_.Layouts().WidestSeen();

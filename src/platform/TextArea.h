@@ -74,6 +74,10 @@ public:
     void setSelection(qsizetype anchor, qsizetype position);
     void setCaret(qsizetype position) { setSelection(position, position); }
     void moveCaret(TMove move, bool keepAnchor = false, int times = 1);
+    // Marks a line (counted from 0) with a highlighted background until the next edit or caret
+    // move; less than 0 for none.
+    void markLine(qsizetype line);
+    qsizetype markedLine() const { return markedLine_; }
     // Scrolls so that the caret's line stands in the middle of the view, or only just in view.
     void centerCaret();
     void ensureCaretVisible();
@@ -167,6 +171,7 @@ private:
     // The view.
     void Relayout();
     void UpdateScrollBars();
+    void ShowScrollValues();
     void SetTop(TTextRows::TRow top);
     void ShowComposedPosition(qsizetype position, int composedOffset);
     void ShowPreedit();
@@ -177,6 +182,7 @@ private:
     TTextMark dropPosition_{buffer_};
     bool dropShown_ = false;
     bool modified_ = false;
+    qsizetype markedLine_ = -1;
 
     // mutable: the rows lay lines out, and keep them, when asked where things are.
     mutable TTextRows rows_{buffer_};
@@ -192,6 +198,7 @@ private:
     // How many pixels one step of the horizontal scroll bar stands for: more than one only for
     // lines wider than a scroll bar can count.
     qreal pixelsPerScrollStep_ = 1;
+    qreal scrollWidth_ = 0;
     bool undoAvailable_ = false;
     bool redoAvailable_ = false;
     bool selectingByMouse_ = false;

@@ -13,6 +13,7 @@ void TTextPainter::Paint(QPainter& painter, const TState& state, const QRect& cl
     TTextRows::TRow row = rows_.Top();
     for (int y = TTextRows::Margin; y < rows_.View().height();) {
         if (rows_.Wraps()) {
+            PaintMark(painter, state, row.Line, y - row.Row * height, layouts.RowCount(row.Line, row.Segment), clip);
             PaintSegment(painter, state, row.Line, row.Segment, QPointF(TTextRows::Margin, y - row.Row * height), clip);
             y += (layouts.RowCount(row.Line, row.Segment) - row.Row) * height;
             row.Row = layouts.RowCount(row.Line, row.Segment) - 1;
@@ -38,12 +39,23 @@ void TTextPainter::PaintLine(QPainter& painter, const TState& state, qsizetype l
     const qreal scrolled = rows_.ScrollX();
     const qreal origin = rows_.LineOrigin(line);
     const qsizetype count = layouts.SegmentCount(line);
+    PaintMark(painter, state, line, y, 1, clip);
     for (qsizetype segment = layouts.SegmentAtX(line, scrolled - origin); segment < count; ++segment) {
         const qreal x = origin + layouts.SegmentX(line, segment) - scrolled;
         if (x > clip.right())
             break;
         PaintSegment(painter, state, line, segment, QPointF(x, y), clip);
     }
+}
+
+// The marked line's background across the view, under its text.
+void TTextPainter::PaintMark(QPainter& painter, const TState& state, qsizetype line, qreal y, int rows, const QRect& clip)
+{
+    if (line != state.MarkedLine)
+        return;
+    QColor mark = state.Palette.color(QPalette::Highlight);
+    mark.setAlpha(64);
+    painter.fillRect(QRectF(clip.left(), y, clip.width(), qreal(rows) * rows_.RowHeight()), mark);
 }
 
 void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetype line, qsizetype segment,

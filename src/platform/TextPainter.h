@@ -29,6 +29,8 @@ public:
         QRect Caret;
         // The position a drop would insert at, or less than 0.
         qsizetype Drop = -1;
+        // The line shown on a highlighted background, or less than 0.
+        qsizetype MarkedLine = -1;
         QPalette Palette;
         // Colours drawn over the plain text, or none.
         TLineColours Colours;
@@ -43,6 +45,7 @@ private:
     void PaintLine(QPainter& painter, const TState& state, qsizetype line, int y, const QRect& clip);
     void PaintSegment(QPainter& painter, const TState& state, qsizetype line, qsizetype segment, QPointF origin,
                       const QRect& clip);
+    void PaintMark(QPainter& painter, const TState& state, qsizetype line, qreal y, int rows, const QRect& clip);
     QList<QTextLayout::FormatRange> SelectionFormats(const TState& state, qsizetype line, qsizetype segment) const;
     QList<QTextLayout::FormatRange> ColourFormats(qsizetype line, qsizetype segment) const;
     static void PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,

@@ -33,7 +33,8 @@ void TTextRows::TextChanged(qsizetype firstLine, qsizetype lastLine)
         layouts_.ForgetLines(firstLine, lastLine);
     else
         layouts_.ForgetFrom(firstLine);
-    top_ = Locate(topMark_).Row;
+    // Without wrapping a row is a whole line: no line needs laying out to find it.
+    top_ = wrap_ ? Locate(topMark_).Row : TRow{buffer_.LineOf(topMark_), 0, 0};
     SetTop(top_);
 }
 

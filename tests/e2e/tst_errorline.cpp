@@ -151,9 +151,12 @@ void TestErrorLine::doubleClickOnErrorShowsTheSourceLine()
     // bounded by the clock rather than by a count of tries.
     QElapsedTimer waited;
     waited.start();
+    // The jump leaves the caret at the start of the line, nothing selected: Shift+End selects
+    // the line.
     QString selected;
     do {
         DoubleClick(console, QPoint(60, 40));
+        XDriver::Keys(window_, {QStringLiteral("shift+End")});
         selected = CopySelection(window_);
     } while (selected != u"mov dx msg" && waited.elapsed() < 20000);
     QCOMPARE(selected, QStringLiteral("mov dx msg"));

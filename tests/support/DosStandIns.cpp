@@ -28,8 +28,11 @@ QString BuildDosStandIns(const QString& folder)
     QString failure = Assemble(QStringLiteral("hello.asm"), program);
     if (failure.isEmpty())
         failure = Assemble(QStringLiteral("tasm.asm"), dir.filePath(QStringLiteral("TASM.COM")));
-    if (failure.isEmpty())
-        failure = Assemble(QStringLiteral("errlvl.asm"), dir.filePath(QStringLiteral("ERRLVL.COM")));
+    for (const char* name : {"errlvl", "errasm", "taillen"}) {
+        if (failure.isEmpty())
+            failure = Assemble(QLatin1String(name) + QStringLiteral(".asm"),
+                               dir.filePath(QString::fromLatin1(name).toUpper() + QStringLiteral(".COM")));
+    }
     if (failure.isEmpty())
         failure = Assemble(QStringLiteral("tlink.asm"), dir.filePath(QStringLiteral("TLINK.COM")),
                            {QStringLiteral("-DPROGRAM='%1'").arg(program)});

@@ -6,7 +6,9 @@
 // TASM.COM makes NAME.OBJ, NAME.LST and NAME.XRF for "TASM name.asm" and prints a line
 // (errorlevel 1 when it cannot open the source); TLINK.COM makes NAME.EXE, a real MZ program
 // that writes a line into RAN.TXT, and NAME.MAP for "TLINK name"; ERRLVL.COM ends with the
-// errorlevel its command tail gives ("ERRLVL 200"). Returns what went wrong, or an empty text.
+// errorlevel its command tail gives ("ERRLVL 200"); ERRASM.COM prints "**Error** NAME(9) ..."
+// for "ERRASM name" and ends with errorlevel 1; TAILLEN.COM ends with the length of its command
+// tail, the leading blank counted. Returns what went wrong, or an empty text.
 QString BuildDosStandIns(const QString& folder);
 
 // The lines the stand-ins print.

@@ -1,0 +1,28 @@
+#include "HelpMenu.h"
+
+#include "HelpEngine.h"
+
+#include <QMessageBox>
+
+void ShowHelpContents(const QString& helpFile)
+{
+    if (helpFile.isEmpty())
+        return;
+    Application::SetHelpFile(helpFile);
+    Application::HelpCommand(HELP_CONTENTS, QString());
+}
+
+void ShowMissingHelpFile(QWidget* parent, const QString& item, const QString& setting)
+{
+    QMessageBox::information(
+        parent, item,
+        QStringLiteral("No help file is set for %1. Set one in Configure, as \"%2\" under \"Help Files\".").arg(item, setting));
+}
+
+void ShowConfiguredHelp(QWidget* parent, const QString& helpFile, const QString& item, const QString& setting)
+{
+    if (helpFile.isEmpty())
+        ShowMissingHelpFile(parent, item, setting);
+    else
+        ShowHelpContents(helpFile);
+}

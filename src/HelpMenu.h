@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Opens a help file at its contents; a help file that is not set opens nothing.
+void ShowHelpContents(const QString& helpFile);
+
+// Says that a help item has no help file, naming the item's setting and where to set it.
+void ShowMissingHelpFile(QWidget* parent, const QString& item, const QString& setting);
+
+// Opens the help file of a help menu item whose file is set in Configure; when none is set, a
+// message says so (see ShowMissingHelpFile).
+void ShowConfiguredHelp(QWidget* parent, const QString& helpFile, const QString& item, const QString& setting);
