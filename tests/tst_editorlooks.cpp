@@ -144,6 +144,13 @@ void TEditorLooksTest::lineNumbersMoveTheTextOver()
     const int width = before.width() - margin - 40;
     QCOMPARE(after.copy(margin, 0, width, 60), before.copy(0, 0, width, 60));
     QVERIFY(PixelsOf(after.copy(0, 0, margin, 60), editor->Memo1->palette().color(QPalette::Text)) > 0);
+    // A marked line (a tool's error) shows in the margin on the highlight colour.
+    const QColor highlight = editor->Memo1->palette().color(QPalette::Highlight);
+    QCOMPARE(PixelsOf(after.copy(0, 0, margin, 60), highlight), 0);
+    editor->Memo1->markLine(1);
+    const QImage marked = Grab(editor->Memo1);
+    QVERIFY(PixelsOf(marked.copy(0, starts[1].second, margin - 1, 4), highlight) > 0);
+    QCOMPARE(PixelsOf(marked.copy(0, starts[0].second, margin - 1, 4), highlight), 0);
     // A text that needs more digits gets a wider margin.
     editor->Memo1->setPlainText(QString(1000, QLatin1Char('\n')));
     QVERIFY(editor->Memo1->viewport()->x() > margin);

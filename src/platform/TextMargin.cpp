@@ -39,11 +39,16 @@ void TTextMargin::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPalette colours = area_->palette();
     painter.fillRect(rect(), colours.brush(QPalette::Base));
-    painter.setPen(colours.color(QPalette::Text));
     painter.setFont(area_->font());
     const int rowHeight = fontMetrics().height();
     const int right = width() - fontMetrics().horizontalAdvance(QLatin1Char('9')) / 2;
-    for (const auto& [line, y] : area_->shownLineStarts())
+    for (const auto& [line, y] : area_->shownLineStarts()) {
+        // The marked line (a tool's error) is marked in the margin too, in the highlight colour.
+        if (line == area_->markedLine())
+            painter.fillRect(QRect(0, y, width(), rowHeight), colours.brush(QPalette::Highlight));
+        painter.setPen(colours.color(line == area_->markedLine() ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(QRect(0, y, right, rowHeight), Qt::AlignRight | Qt::AlignTop, QString::number(line + 1));
+    }
+    painter.setPen(colours.color(QPalette::Text));
     painter.drawLine(width() - 1, 0, width() - 1, height());
 }

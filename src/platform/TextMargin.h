@@ -5,7 +5,8 @@
 class TTextArea;
 
 // The numbers of the lines a text area shows, in a narrow margin at its left, in the area's
-// font and colours. It repaints whenever the area's view does.
+// font and colours, the marked line's number on the highlight colour. It repaints whenever the
+// area's view does.
 class TTextMargin : public QWidget {
     Q_OBJECT
 
