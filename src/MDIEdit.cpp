@@ -154,6 +154,7 @@ void TEditForm::CreateMainMenu()
     Character1->addSeparator();
     Font1 = AddItem(Character1, QStringLiteral("&Font..."));
 
+    CreateLearnerItems();
     MainMenu1 = {{File1, 0}, {Edit1, 1}, {Character1, 1}};
 }
 
@@ -198,6 +199,13 @@ void TEditForm::ConnectHandlers()
         {Paste2, &TEditForm::PasteFromClipboard},
         {AsmTopicSearch1, &TEditForm::AsmTopicSearch1Click},
         {X86TopicSearch1, &TEditForm::X86TopicSearch1Click},
+        {Find1, &TEditForm::Find1Click},
+        {FindNext1, &TEditForm::FindNext1Click},
+        {FindPrevious1, &TEditForm::FindPrevious1Click},
+        {Replace1, &TEditForm::Replace1Click},
+        {GoToLine1, &TEditForm::GoToLine1Click},
+        {LineNumbers1, &TEditForm::LineNumbers1Click},
+        {Colours1, &TEditForm::Colours1Click},
     };
     for (const auto& [item, handler] : items)
         ConnectHandler(item, &QAction::triggered, this, [this, handler = handler]() { (this->*handler)(); });
@@ -244,6 +252,7 @@ void TEditForm::Open(const QString& FileName)
     loaded_ = stamp;
     encoding_ = *encoding;
     Memo1->textReplaced();
+    ApplyLooks();
     setWindowTitle(FileNames::ExtractFileName(FileName));
 }
 
@@ -301,6 +310,7 @@ void TEditForm::SaveAs()
     FileName = name;
     // Another file of that name is replaced without a question, as the save dialog agreed.
     loaded_ = FileSystem::StampOf(name);
+    ApplyLooks();
     Save();
 }
 

@@ -14,6 +14,8 @@ class TFontDialog;
 class QKeyEvent;
 class QMenu;
 class QPrintDialog;
+class TAsmTextColours;
+class TFindDialog;
 class TFrameForm;
 class TTextArea;
 class TPrinterSetupDialog;
@@ -66,6 +68,11 @@ public:
     QAction* Paste1 = nullptr;
     QAction* Delete1 = nullptr;
     QAction* SelectAll1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* FindNext1 = nullptr;
+    QAction* FindPrevious1 = nullptr;
+    QAction* Replace1 = nullptr;
+    QAction* GoToLine1 = nullptr;
 
     QMenu* Character1 = nullptr;
     QAction* Left1 = nullptr;
@@ -73,6 +80,8 @@ public:
     QAction* Center1 = nullptr;
     QAction* WordWrap1 = nullptr;
     QAction* Font1 = nullptr;
+    QAction* LineNumbers1 = nullptr;
+    QAction* Colours1 = nullptr;
 
     QMenu* MemoPopUp = nullptr;
     QAction* Cut2 = nullptr;
@@ -87,6 +96,8 @@ public:
     TOnDemand<TFontDialog> FontDialog1;
     TOnDemand<QPrintDialog> PrintDialog1;
     TOnDemand<TPrinterSetupDialog> PrinterSetupDialog1;
+    // Made at its first use, it stays beside the window until the window closes.
+    TFindDialog* FindDialog1 = nullptr;
 
 public slots:
     void New1Click();
@@ -115,6 +126,15 @@ public slots:
     void AsmTopicSearch1Click();
     void X86TopicSearch1Click();
 
+    // Additions for learners: searching, going to a line, line numbers and colours.
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void Replace1Click();
+    void GoToLine1Click();
+    void LineNumbers1Click();
+    void Colours1Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +146,10 @@ private:
     QColor TextColor() const;
     void CreateMainMenu();
     void CreatePopUpMenu();
+    void CreateLearnerItems();
+    // Shows line numbers and colours as the Character menu's items say.
+    void ApplyLooks();
+    TFindDialog* FindDialog();
     QFileDialog* CreateSaveFileDialog();
     void ConnectHandlers();
     // Whether the file on disk may be replaced: it is as loaded or last saved, or the user
@@ -146,5 +170,6 @@ private:
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
     TFileStamp loaded_; // the file as loaded or last saved
+    TAsmTextColours* asmColours_ = nullptr;
     TFileDialogState saveDialogState_;
 };

@@ -15,6 +15,7 @@
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "FormLook.h"
+#include "LineColumn.h"
 #include "Forms.h"
 #include "HelpMenu.h"
 #include "MDIEdit.h"
@@ -216,7 +217,9 @@ void TFrameForm::CreateStatusBar()
     Panel2 = SunkenPanel(Panel1, Label1);
     Panel3->setFixedWidth(275);
     Panel2->setFixedWidth(90);
+    CaretPlace = new TCaretPlace(MDIArea, Panel1);
     layout->addWidget(Panel4, 1);
+    layout->addWidget(CaretPlace);
     layout->addWidget(Panel3);
     layout->addWidget(Panel2);
 }

@@ -15,6 +15,7 @@ class QMenu;
 class QFileDialog;
 class QPushButton;
 class QTimer;
+class TCaretPlace;
 class QWidget;
 class TActivationWatcher;
 class TDebugCommands;
@@ -95,6 +96,8 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
+    // Where the caret of the active editor window stands, beside the file name.
+    TCaretPlace* CaretPlace = nullptr;
 
     QTimer* Timer1 = nullptr;
     // The Debug menu and the debugging session it drives.

@@ -49,6 +49,10 @@ inline constexpr TIntegerKey FontColor{"Font", "Color", 0};
 inline constexpr TTextKey AsmHelp{"Help", "Asm", ""};
 inline constexpr TTextKey X86Help{"Help", "X86", ""};
 
+// The editor's looks beyond the plain text, off until the user turns them on.
+inline constexpr TBoolKey LineNumbers{"Editor", "LineNumbers", false};
+inline constexpr TBoolKey Colours{"Editor", "Colours", false};
+
 inline constexpr TIntegerKey Left{"Position", "Left", 0};
 inline constexpr TIntegerKey Top{"Position", "Top", 0};
 inline constexpr TIntegerKey Width{"Position", "Width", 640};

@@ -4,6 +4,7 @@
 #include "TextArea.h"
 
 #include <QAction>
+#include <QSet>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -301,12 +302,16 @@ void TestEditor::menuItems_data()
                           << QStringList{"&New", "&Open", "&Close", "", "&Save", "Save &As...", "", "&Print",
                                          "Prin&t Setup...", "", "E&xit"}
                           << QStringList{"Ctrl+N", "Ctrl+O", "", "", "Ctrl+S", "", "", "Ctrl+P", "", "", ""};
+    // Behind the last separator of Edit and Character, the additions for learners.
     QTest::newRow("Edit") << 1 << "&Edit" << 1
-                          << QStringList{"Cu&t", "&Copy", "&Paste", "De&lete", "", "Select &All"}
-                          << QStringList{"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "", ""};
+                          << QStringList{"Cu&t", "&Copy", "&Paste", "De&lete", "", "Select &All", "", "&Find...",
+                                         "Find &Next", "Find Pre&vious", "&Replace...", "&Go to Line..."}
+                          << QStringList{"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "", "", "", "Ctrl+F", "F3",
+                                         "Shift+F3", "Ctrl+H", "Ctrl+G"};
     QTest::newRow("Character") << 2 << "&Character" << 1
-                               << QStringList{"&Left", "&Right", "&Center", "", "&WordWrap", "", "&Font..."}
-                               << QStringList{"", "", "", "", "", "", ""};
+                               << QStringList{"&Left", "&Right", "&Center", "", "&WordWrap", "", "&Font...", "",
+                                              "Line &Numbers", "C&olours"}
+                               << QStringList{"", "", "", "", "", "", "", "", "", ""};
 }
 
 void TestEditor::menuItems()
@@ -330,13 +335,20 @@ void TestEditor::menuItems()
     }
     QCOMPARE(shownCaptions, captions);
     QCOMPARE(shownShortcuts, shortcuts);
+    QStringList mnemonics;
+    for (const QString& caption : captions)
+        if (caption.contains(u'&'))
+            mnemonics << caption.section(u'&', 1).left(1).toLower();
+    QCOMPARE(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size());
 
     // The unnamed separators stand as null.
     const QList<QList<QAction*>> named = {
         {editor->New1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
          editor->Print1, editor->PrintSetup1, editor->N3, editor->Exit1},
-        {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1},
-        {editor->Left1, editor->Right1, editor->Center1, nullptr, editor->WordWrap1, nullptr, editor->Font1}};
+        {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1, nullptr,
+         editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1},
+        {editor->Left1, editor->Right1, editor->Center1, nullptr, editor->WordWrap1, nullptr, editor->Font1, nullptr,
+         editor->LineNumbers1, editor->Colours1}};
     QCOMPARE(entry.Menu, (QList<QMenu*>{editor->File1, editor->Edit1, editor->Character1}[menu]));
     const QList<QAction*> items = entry.Menu->actions();
     for (qsizetype i = 0; i < items.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "TextArea.h"
 
 #include "TextAreaAccessible.h"
+#include "TextMargin.h"
 #include "TextPainter.h"
 #include "TextWords.h"
 
@@ -524,6 +525,7 @@ void TTextArea::paintEvent(QPaintEvent* event)
     state.MarkedLine = markedLine_;
     state.Palette = palette();
     state.LineMarks = &lineMarks_;
+    state.Colours = colours_;
     const qreal widest = rows_.Layouts().WidestSeen();
     // The row above the top one stays out of the margin.
     TTextPainter(rows_).Paint(painter, state,
@@ -532,6 +534,51 @@ void TTextArea::paintEvent(QPaintEvent* event)
     // Lines laid out for the first time may be wider than was counted.
     if (rows_.Layouts().WidestSeen() > widest)
         QMetaObject::invokeMethod(this, &TTextArea::UpdateScrollBars, Qt::QueuedConnection);
+}
+
+void TTextArea::setLineNumbers(bool shown)
+{
+    if (shown == lineNumbers())
+        return;
+    if (shown) {
+        margin_ = new TTextMargin(this);
+        margin_->show();
+        connect(this, &TTextArea::textChanged, margin_, [this]() { FitMargin(); });
+        FitMargin();
+    } else {
+        delete margin_;
+        margin_ = nullptr;
+        setViewportMargins(0, 0, 0, 0);
+    }
+}
+
+void TTextArea::FitMargin()
+{
+    const int width = margin_->NeededWidth();
+    if (width == margin_->width() && width == viewportMargins().left())
+        return;
+    margin_->resize(width, margin_->height());
+    setViewportMargins(width, 0, 0, 0);
+    margin_->Place();
+}
+
+void TTextArea::setLineColours(TLineColours colours)
+{
+    colours_ = std::move(colours);
+    viewport()->update();
+}
+
+QList<std::pair<qsizetype, int>> TTextArea::shownLineStarts() const
+{
+    QList<std::pair<qsizetype, int>> starts;
+    TTextRows::TRow row = rows_.Top();
+    for (int y = rows_.RowY(row); y < viewport()->height(); y += rows_.RowHeight()) {
+        if (row.Segment == 0 && row.Row == 0)
+            starts.append({row.Line, y});
+        if (!rows_.NextRow(row))
+            break;
+    }
+    return starts;
 }
 
 void TTextArea::resizeEvent(QResizeEvent* event)
@@ -544,6 +591,8 @@ void TTextArea::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        if (margin_)
+            FitMargin();
         Relayout();
         ensureCaretVisible();
     } else if (event->type() == QEvent::PaletteChange) {

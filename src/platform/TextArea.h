@@ -4,6 +4,7 @@
 #include "TextInputMethod.h"
 #include "TextKeys.h"
 #include "TextLineMarks.h"
+#include "TextPainter.h"
 #include "TextRows.h"
 
 #include <QAbstractScrollArea>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 class QMimeData;
+class TTextMargin;
 
 // The editor's text area: plain text held in a TTextBuffer, of which only the lines in view
 // (and those being printed) are ever laid out, so that a file of any size opens, scrolls and
@@ -99,6 +101,13 @@ public:
 
     // Whole lines marked by others, each filled with its mark's colour and kept on its line.
     TTextLineMarks& lineMarks() { return lineMarks_; }
+    // Line numbers in a margin at the left, in the area's font and colours; off at start.
+    void setLineNumbers(bool shown);
+    bool lineNumbers() const { return margin_ != nullptr; }
+    // Colours drawn over the text of the lines painted, or none (the start).
+    void setLineColours(TLineColours colours);
+    // The lines whose first row shows, with that row's top in viewport coordinates.
+    QList<std::pair<qsizetype, int>> shownLineStarts() const;
 
 signals:
     void textChanged();
@@ -134,6 +143,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Sizes the line numbers' margin for the number of lines.
+    void FitMargin();
     // Every change of the text goes through Edit; typed text joins the typing step before it.
     void Edit(qsizetype position, qsizetype length, QStringView text, bool typing = false);
     void ShowChange(qsizetype firstLine, qsizetype lastLine, qsizetype changeEnd);
@@ -181,6 +192,8 @@ private:
 
     // mutable: the rows lay lines out, and keep them, when asked where things are.
     mutable TTextRows rows_{buffer_};
+    TTextMargin* margin_ = nullptr;
+    TLineColours colours_;
     TTextInputMethod inputMethod_{buffer_};
     TTextLineMarks lineMarks_{buffer_, [this]() { viewport()->update(); }};
     // The x that Up and Down keep to across shorter lines, or less than 0.

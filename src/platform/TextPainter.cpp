@@ -1,5 +1,6 @@
 #include "TextPainter.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLine>
 
@@ -74,7 +75,18 @@ void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetyp
 {
     TLineLayouts& layouts = rows_.Layouts();
     const QTextLayout& layout = layouts.Layout(line, segment);
-    layout.draw(&painter, origin, SelectionFormats(state, line, segment), clip);
+    if (state.Colours && line != colouredLine_) {
+        lineColours_ = state.Colours(line);
+        colouredLine_ = line;
+    }
+    const QList<QTextLayout::FormatRange> selection = SelectionFormats(state, line, segment);
+    if (state.Colours && selection.isEmpty()) {
+        PaintColoured(painter, layout, origin, ColourFormats(line, segment), state.Palette.color(QPalette::Text));
+    } else {
+        // Coloured stretches are drawn over the plain text, and the selection over them.
+        QList<QTextLayout::FormatRange> formats = state.Colours ? ColourFormats(line, segment) : QList<QTextLayout::FormatRange>();
+        layout.draw(&painter, origin, formats + selection, clip);
+    }
     // A selected line break shows as a selected space at the end of its line.
     const TTextBuffer& buffer = layouts.Buffer();
     const qsizetype lineEnd = buffer.LineStart(line) + buffer.LineLength(line);
@@ -101,4 +113,46 @@ QList<QTextLayout::FormatRange> TTextPainter::SelectionFormats(const TState& sta
     selection.format.setBackground(state.Palette.brush(QPalette::Highlight));
     selection.format.setForeground(state.Palette.brush(QPalette::HighlightedText));
     return {selection};
+}
+
+QList<QTextLayout::FormatRange> TTextPainter::ColourFormats(qsizetype line, qsizetype segment) const
+{
+    const TLineLayouts& layouts = rows_.Layouts();
+    const qsizetype segmentStart = layouts.SegmentStart(line, segment);
+    const qsizetype segmentEnd = layouts.SegmentEnd(line, segment);
+    QList<QTextLayout::FormatRange> formats;
+    for (const TTextColour& colour : lineColours_) {
+        const qsizetype from = std::max(colour.Start, segmentStart);
+        const qsizetype to = std::min(colour.Start + colour.Length, segmentEnd);
+        if (from >= to)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = layouts.LayoutIndex(line, segment, from);
+        range.length = layouts.LayoutIndex(line, segment, to) - range.start;
+        range.format.setForeground(colour.Colour);
+        formats.append(range);
+    }
+    return formats;
+}
+
+// Each stretch once in its own colour, the text between in the plain one: cheaper than the
+// layout's drawing of ranges, which draws the whole text again for each range.
+void TTextPainter::PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                                 const QList<QTextLayout::FormatRange>& colours, const QColor& plain)
+{
+    const auto paint = [&](int from, int length, const QColor& colour) {
+        if (length <= 0)
+            return;
+        painter.setPen(colour);
+        for (const QGlyphRun& run : layout.glyphRuns(from, length))
+            painter.drawGlyphRun(origin, run);
+    };
+    int at = 0;
+    for (const QTextLayout::FormatRange& range : colours) {
+        paint(at, range.start - at, plain);
+        paint(range.start, range.length, range.format.foreground().color());
+        at = range.start + range.length;
+    }
+    paint(at, int(layout.text().size()) - at, plain);
+    painter.setPen(plain);
 }

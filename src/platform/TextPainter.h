@@ -3,9 +3,21 @@
 #include "TextLineMarks.h"
 #include "TextRows.h"
 
+#include <QColor>
 #include <QPalette>
 
+#include <functional>
+
 class QPainter;
+
+// A colour for a stretch of one line's text, in positions from the line's start.
+struct TTextColour {
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+    QColor Colour;
+};
+// The colours of a line's text, asked for each line as it is painted.
+using TLineColours = std::function<QList<TTextColour>(qsizetype line)>;
 
 // Draws what a text area shows: the rows from the view's top down, the selection, the caret and
 // the place where a drop would go. It reads the rows and changes nothing but their kept layouts.
@@ -22,6 +34,8 @@ public:
         qsizetype MarkedLine = -1;
         QPalette Palette;
         const TTextLineMarks* LineMarks = nullptr;
+        // Colours drawn over the plain text, or none.
+        TLineColours Colours;
     };
 
     explicit TTextPainter(TTextRows& rows) : rows_(rows) {}
@@ -36,6 +50,13 @@ private:
                       const QRect& clip);
     void PaintMark(QPainter& painter, const TState& state, qsizetype line, qreal y, int rows, const QRect& clip);
     QList<QTextLayout::FormatRange> SelectionFormats(const TState& state, qsizetype line, qsizetype segment) const;
+    QList<QTextLayout::FormatRange> ColourFormats(qsizetype line, qsizetype segment) const;
+    static void PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                              const QList<QTextLayout::FormatRange>& colours, const QColor& plain);
+
+    // The colours of the line being painted.
+    qsizetype colouredLine_ = -1;
+    QList<TTextColour> lineColours_;
 
     TTextRows& rows_;
 };

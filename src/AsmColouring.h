@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+// What a stretch of an assembly source line is, for colouring it.
+enum class TAsmColour : quint8 { Comment, String, Number, Mnemonic, Register, Directive, Label };
+
+struct TAsmSpan {
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+    TAsmColour Colour = TAsmColour::Comment;
+    bool operator==(const TAsmSpan&) const = default;
+};
+
+// Whether a line starts inside a block comment: a /* */ comment of GAS, or a COMMENT block of
+// MASM and TASM, which ends at the line holding its delimiter again.
+struct TAsmBlockState {
+    enum class TKind : quint8 { None, Slashed, Delimited };
+    TKind Kind = TKind::None;
+    char16_t Delimiter = 0;
+    bool operator==(const TAsmBlockState&) const = default;
+};
+
+struct TAsmLineColours {
+    // In order, not overlapping; the plain text between them is not listed.
+    QList<TAsmSpan> Spans;
+    // The state at the start of the next line.
+    TAsmBlockState End;
+};
+
+// The colours of one line of a NASM, MASM/TASM or GAS source, given the block-comment state at
+// its start. It looks at nothing but the line.
+TAsmLineColours ColourAsmLine(QStringView Line, TAsmBlockState Start = {});

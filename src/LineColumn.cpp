@@ -1,0 +1,109 @@
+#include "LineColumn.h"
+
+#include "TextArea.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr qsizetype TabWidth = 8;
+
+// East Asian wide and full-width characters, as terminals and fixed-pitch editors draw them.
+bool IsWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) || (c >= 0xAC00 && c <= 0xD7A3)
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) || (c >= 0x1F900 && c <= 0x1F9FF)
+        || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+} // namespace
+
+qsizetype LineColumn::ColumnAfter(QStringView Before, qsizetype StartColumn)
+{
+    qsizetype column = StartColumn;
+    for (qsizetype i = 0; i < Before.size(); ++i) {
+        char32_t c = Before[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < Before.size() && Before[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(Before[i].unicode(), Before[i + 1].unicode());
+            ++i;
+        }
+        if (c == u'\t')
+            column = (column / TabWidth + 1) * TabWidth;
+        else if (IsWide(c))
+            column += 2;
+        else if (QChar::category(c) != QChar::Mark_NonSpacing && QChar::category(c) != QChar::Mark_Enclosing)
+            ++column;
+    }
+    return column;
+}
+
+QString LineColumn::Caption(qsizetype Line, qsizetype Column)
+{
+    return QStringLiteral("Ln %1, Col %2").arg(Line).arg(Column);
+}
+
+TCaretPlace::TCaretPlace(QMdiArea* area, QWidget* parent) : QFrame(parent), area_(area)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PlaceLabel = new QLabel;
+    NoteLabel = new QLabel;
+    PlaceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(LineColumn::Caption(99999, 999)));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addWidget(NoteLabel);
+    layout->addWidget(PlaceLabel);
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        Follow(window ? qobject_cast<TTextArea*>(window->widget()) : nullptr);
+    });
+    Follow(nullptr);
+}
+
+void TCaretPlace::ShowNote(const QString& note)
+{
+    NoteLabel->setText(note);
+}
+
+void TCaretPlace::Follow(TTextArea* text)
+{
+    if (text == text_ && text)
+        return;
+    if (text_)
+        disconnect(text_, nullptr, this, nullptr);
+    text_ = text;
+    line_ = -1;
+    NoteLabel->clear();
+    if (text_) {
+        connect(text_, &TTextArea::cursorPositionChanged, this, [this]() {
+            NoteLabel->clear();
+            ShowPlace();
+        });
+        // An edit moves the caret along with the text without a move of its own.
+        connect(text_, &TTextArea::textChanged, this, [this]() {
+            line_ = -1;
+            ShowPlace();
+        });
+    }
+    ShowPlace();
+}
+
+void TCaretPlace::ShowPlace()
+{
+    if (!text_) {
+        PlaceLabel->clear();
+        return;
+    }
+    const TTextBuffer& buffer = text_->buffer();
+    const qsizetype position = text_->position();
+    const qsizetype line = buffer.LineOf(position);
+    // Moving on along a line counts only the characters passed.
+    const bool further = line == line_ && position >= position_;
+    const qsizetype from = further ? position_ : buffer.LineStart(line);
+    column_ = LineColumn::ColumnAfter(buffer.Text(from, position - from), further ? column_ : 0);
+    line_ = line;
+    position_ = position;
+    PlaceLabel->setText(LineColumn::Caption(line + 1, column_ + 1));
+}

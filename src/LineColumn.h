@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+class QLabel;
+class QMdiArea;
+class TTextArea;
+
+namespace LineColumn {
+// The column (from 1) at which the caret stands after Before, the line's text up to it, as the
+// text area draws it: a tab reaches the next multiple of eight, a character of East Asian wide
+// or full width takes two columns, a combining mark none, and a pair of surrogates one.
+qsizetype ColumnAfter(QStringView Before, qsizetype StartColumn = 0);
+// The caption of the panel: "Ln 9, Col 5".
+QString Caption(qsizetype Line, qsizetype Column);
+}
+
+// The status-bar panel that shows where the caret of the active editor window stands, and
+// after it a short note (a search passing the end of the text) until the caret moves again.
+// It follows the caret's moves as they happen; it costs the workbench's tick nothing.
+class TCaretPlace : public QFrame {
+    Q_OBJECT
+
+public:
+    TCaretPlace(QMdiArea* area, QWidget* parent);
+
+    void ShowNote(const QString& note);
+
+    QLabel* PlaceLabel = nullptr;
+    QLabel* NoteLabel = nullptr;
+
+private:
+    void Follow(TTextArea* text);
+    void ShowPlace();
+
+    QMdiArea* area_;
+    QPointer<TTextArea> text_;
+    // The last place shown, from which a move further along the same line counts on.
+    qsizetype line_ = -1;
+    qsizetype position_ = 0;
+    qsizetype column_ = 0;
+};

@@ -1,0 +1,116 @@
+#include "MDIEdit.h"
+
+#include "AsmTextColours.h"
+#include "FileNames.h"
+#include "FindDialog.h"
+#include "GoToLineDialog.h"
+#include "LineColumn.h"
+#include "MDIFrame.h"
+#include "SettingKeys.h"
+#include "TextArea.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+// The editor window's additions for learners: Find and Replace, Go to Line, line numbers and
+// colours.
+
+// Items beyond the classic menus, after their menu's items, each menu's mnemonics kept apart.
+void TEditForm::CreateLearnerItems()
+{
+    Edit1->addSeparator();
+    Find1 = Edit1->addAction(QStringLiteral("&Find..."), QKeySequence(QStringLiteral("Ctrl+F")));
+    FindNext1 = Edit1->addAction(QStringLiteral("Find &Next"), QKeySequence(QStringLiteral("F3")));
+    FindPrevious1 = Edit1->addAction(QStringLiteral("Find Pre&vious"), QKeySequence(QStringLiteral("Shift+F3")));
+    Replace1 = Edit1->addAction(QStringLiteral("&Replace..."), QKeySequence(QStringLiteral("Ctrl+H")));
+    GoToLine1 = Edit1->addAction(QStringLiteral("&Go to Line..."), QKeySequence(QStringLiteral("Ctrl+G")));
+    Character1->addSeparator();
+    LineNumbers1 = Character1->addAction(QStringLiteral("Line &Numbers"));
+    Colours1 = Character1->addAction(QStringLiteral("C&olours"));
+    LineNumbers1->setCheckable(true);
+    Colours1->setCheckable(true);
+    const TIniFile file;
+    LineNumbers1->setChecked(Read(file, SettingKeys::LineNumbers));
+    Colours1->setChecked(Read(file, SettingKeys::Colours));
+    ApplyLooks();
+}
+
+void TEditForm::ApplyLooks()
+{
+    Memo1->setLineNumbers(LineNumbers1->isChecked());
+    // Sources are coloured; listings, maps and other files stay plain.
+    static const QStringList plain{QStringLiteral(".lst"), QStringLiteral(".map"), QStringLiteral(".txt"),
+                                   QStringLiteral(".xrf"), QStringLiteral(".pif")};
+    const bool source = !plain.contains(FileNames::ExtractFileExt(FileName).toLower());
+    if (!Colours1->isChecked() || !source) {
+        Memo1->setLineColours(nullptr);
+        return;
+    }
+    if (!asmColours_)
+        asmColours_ = new TAsmTextColours(Memo1);
+    Memo1->setLineColours([colours = asmColours_](qsizetype line) { return colours->Colours(line); });
+}
+
+TFindDialog* TEditForm::FindDialog()
+{
+    if (!FindDialog1) {
+        FindDialog1 = new TFindDialog(Memo1, this);
+        connect(FindDialog1, &TFindDialog::Note, this, [](const QString& note) {
+            if (FrameForm)
+                FrameForm->CaretPlace->ShowNote(note);
+        });
+    }
+    return FindDialog1;
+}
+
+void TEditForm::Find1Click()
+{
+    FindDialog()->ShowFind();
+}
+
+void TEditForm::FindNext1Click()
+{
+    if (FindDialog()->HasText())
+        FindDialog1->FindNext(false);
+    else
+        FindDialog1->ShowFind();
+}
+
+void TEditForm::FindPrevious1Click()
+{
+    if (FindDialog()->HasText())
+        FindDialog1->FindNext(true);
+    else
+        FindDialog1->ShowFind();
+}
+
+void TEditForm::Replace1Click()
+{
+    FindDialog()->ShowReplace();
+}
+
+void TEditForm::GoToLine1Click()
+{
+    const TTextBuffer& text = Memo1->buffer();
+    TGoToLineDialog dialog(text.LineCount(), text.LineOf(Memo1->position()) + 1, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Memo1->setCaret(text.LineStart(dialog.Line() - 1));
+    Memo1->centerCaret();
+    Memo1->setFocus();
+}
+
+void TEditForm::LineNumbers1Click()
+{
+    TIniFile file;
+    Write(file, SettingKeys::LineNumbers, LineNumbers1->isChecked());
+    ApplyLooks();
+}
+
+void TEditForm::Colours1Click()
+{
+    TIniFile file;
+    Write(file, SettingKeys::Colours, Colours1->isChecked());
+    ApplyLooks();
+}

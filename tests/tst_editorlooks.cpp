@@ -1,0 +1,175 @@
+#include "AsmTextColours.h"
+#include "MDIEdit.h"
+#include "MDIFrame.h"
+#include "SettingsStore.h"
+#include "TestSupport.h"
+#include "TextArea.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Source = QStringLiteral("start:  mov ax, 0x1F   ; set up\n        int 21h\n/* block\n   comment */ ret\n");
+
+int PixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+// Line numbers and colours: off, the editor looks exactly as the plain text area; on, they show.
+class TEditorLooksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void offLooksAsThePlainTextArea();
+    void coloursShowKindsApart();
+    void lineNumbersMoveTheTextOver();
+    void blockCommentStateFollowsEdits();
+
+private:
+    TEditForm* NewWindow(const QString& text);
+    // The editor's text area as drawn, beside a plain text area of the same font, colours and size.
+    QImage Grab(TTextArea* area);
+
+    std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
+};
+
+void TEditorLooksTest::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TEditorLooksTest::init()
+{
+    env_ = std::make_unique<IsolatedEnvironment>();
+    Settings = TSettings();
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void TEditorLooksTest::cleanup()
+{
+    frame_.reset();
+    FrameForm = nullptr;
+    env_.reset();
+}
+
+TEditForm* TEditorLooksTest::NewWindow(const QString& text)
+{
+    QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
+    TEditForm* editor = frame_->ActiveMDIChild();
+    editor->Memo1->setPlainText(text);
+    return editor;
+}
+
+QImage TEditorLooksTest::Grab(TTextArea* area)
+{
+    area->viewport()->repaint();
+    return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TEditorLooksTest::offLooksAsThePlainTextArea()
+{
+    TEditForm* editor = NewWindow(Source);
+    TTextArea plain;
+    plain.setFont(editor->Memo1->font());
+    plain.setPalette(editor->Memo1->palette());
+    plain.setFrameShape(editor->Memo1->frameShape());
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain.resize(editor->Memo1->size());
+    plain.setPlainText(Source);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    const QImage expected = Grab(&plain);
+    QCOMPARE(Grab(editor->Memo1), expected);
+    // Turned on and off again, nothing of either stays behind.
+    editor->Colours1->trigger();
+    editor->LineNumbers1->trigger();
+    QVERIFY(Grab(editor->Memo1) != expected);
+    editor->Colours1->trigger();
+    editor->LineNumbers1->trigger();
+    QCOMPARE(Grab(editor->Memo1), expected);
+}
+
+void TEditorLooksTest::coloursShowKindsApart()
+{
+    TEditForm* editor = NewWindow(Source);
+    const QColor comment = TAsmTextColours::ColourOf(TAsmColour::Comment);
+    const QColor mnemonic = TAsmTextColours::ColourOf(TAsmColour::Mnemonic);
+    QVERIFY(comment != mnemonic);
+    QImage shown = Grab(editor->Memo1);
+    QCOMPARE(PixelsOf(shown, comment), 0);
+    QCOMPARE(PixelsOf(shown, mnemonic), 0);
+    editor->Colours1->trigger();
+    shown = Grab(editor->Memo1);
+    QVERIFY(PixelsOf(shown, comment) > 0);
+    QVERIFY(PixelsOf(shown, mnemonic) > 0);
+    // A selection is drawn over the colours.
+    editor->Memo1->selectAll();
+    QCOMPARE(PixelsOf(Grab(editor->Memo1), mnemonic), 0);
+}
+
+void TEditorLooksTest::lineNumbersMoveTheTextOver()
+{
+    TEditForm* editor = NewWindow(Source);
+    QCOMPARE(editor->Memo1->viewport()->x(), 0);
+    const QImage before = Grab(editor->Memo1);
+    editor->LineNumbers1->trigger();
+    QVERIFY(editor->Memo1->lineNumbers());
+    const int margin = editor->Memo1->viewport()->x();
+    QVERIFY(margin > 0);
+    const QList<std::pair<qsizetype, int>> starts = editor->Memo1->shownLineStarts();
+    QVERIFY(starts.size() >= 5);
+    QCOMPARE(starts[1].first, 1);
+    // The text is the same, moved right by the margin; the margin holds the numbers.
+    const QImage after = Grab(editor->Memo1);
+    const int width = before.width() - margin - 40;
+    QCOMPARE(after.copy(margin, 0, width, 60), before.copy(0, 0, width, 60));
+    QVERIFY(PixelsOf(after.copy(0, 0, margin, 60), editor->Memo1->palette().color(QPalette::Text)) > 0);
+    // A marked line (a tool's error) shows in the margin on the highlight colour.
+    const QColor highlight = editor->Memo1->palette().color(QPalette::Highlight);
+    QCOMPARE(PixelsOf(after.copy(0, 0, margin, 60), highlight), 0);
+    editor->Memo1->markLine(1);
+    const QImage marked = Grab(editor->Memo1);
+    QVERIFY(PixelsOf(marked.copy(0, starts[1].second, margin - 1, 4), highlight) > 0);
+    QCOMPARE(PixelsOf(marked.copy(0, starts[0].second, margin - 1, 4), highlight), 0);
+    // A text that needs more digits gets a wider margin.
+    editor->Memo1->setPlainText(QString(1000, QLatin1Char('\n')));
+    QVERIFY(editor->Memo1->viewport()->x() > margin);
+}
+
+void TEditorLooksTest::blockCommentStateFollowsEdits()
+{
+    TEditForm* editor = NewWindow(QStringLiteral("/* a\nmov ax, 1\nb */ ret"));
+    TAsmTextColours colours(editor->Memo1);
+    const QList<TTextColour> inside = colours.Colours(1);
+    QCOMPARE(inside.size(), 1);
+    QCOMPARE(inside[0].Length, 9);
+    QCOMPARE(inside[0].Colour, TAsmTextColours::ColourOf(TAsmColour::Comment));
+    editor->Memo1->setSelection(0, 2);
+    editor->Memo1->insertPlainText(QStringLiteral(";"));
+    const QList<TTextColour> outside = colours.Colours(1);
+    QCOMPARE(outside.size(), 3);
+    QCOMPARE(outside[0].Colour, TAsmTextColours::ColourOf(TAsmColour::Mnemonic));
+}
+
+QTEST_MAIN(TEditorLooksTest)
+#include "tst_editorlooks.moc"
