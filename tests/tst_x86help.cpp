@@ -149,7 +149,8 @@ void TestX86Help::topicSearch()
         QVERIFY(viewer->Browser->toPlainText().startsWith("x86 Reference"));
     } else {
         QVERIFY(!viewer->Message->isVisible());
-        QCOMPARE(viewer->CurrentTopic(), title);
+        // The title after the section number that the help compiler puts before it.
+        QVERIFY2(viewer->CurrentTopic().endsWith(": " + title), qPrintable(viewer->CurrentTopic()));
         QVERIFY(viewer->Browser->toPlainText().contains(title));
     }
 }
