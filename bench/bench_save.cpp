@@ -8,6 +8,7 @@
 #include "TextArea.h"
 #include "TextFile.h"
 
+#include "FileReplacement.h"
 #include "FileSystem.h"
 
 #include <QApplication>

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds Norvel, its tests and its benchmarks into build/.
+# Configures and builds Norvel into build/. Usage: build.sh [run|test]
+#   run:  installs what running needs and builds the program alone (its help file and adapters are
+#         copied beside it when the build folder is configured)
+#   test (the default): installs the rest too and builds everything: program, icons, manual pages,
+#         tests and benchmarks
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
+set=${1:-test}
+bash "$root/scripts/install-deps.sh" "$set"
+targets=()
+[ "$set" = run ] && targets=(--target norvel)
 launcher=()
 # Rebuilds in several checkouts share compiled objects when ccache is there; nothing needs it.
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$root/build" -j"$(nproc)"
+cmake --build "$root/build" -j"$(nproc)" "${targets[@]}"

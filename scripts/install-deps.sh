@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Norvel need, when any is missing.
+# Installs the Debian 12 packages Norvel needs, when any is missing. Usage: install-deps.sh [run|test]
+#   run:  what configuring, building and running the program needs (the compiler, Qt, the X11 headers the
+#         configure step looks for, the tools the program's buttons start)
+#   test (the default): that and what the tests need besides (Xvfb and its helpers, a window manager, the
+#         package tools, the manual page formatter, the help compiler)
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev libx11-dev fonts-dejavu-core xvfb xauth xdotool x11-utils poppler-utils
-  desktop-file-utils dpkg-dev file dosbox nasm binutils openbox halibut)
+run=(cmake g++ make qt6-base-dev libx11-dev fonts-dejavu-core dosbox nasm binutils)
+test=(xvfb xauth xdotool x11-utils poppler-utils desktop-file-utils dpkg-dev file groff-base openbox halibut)
+case ${1:-test} in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Norvel and starts the workbench.
+# Installs what running needs, builds the program alone and starts the workbench with the arguments given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/build.sh"
-exec "$root/build/norvel"
+bash "$root/scripts/build.sh" run
+exec "$root/build/norvel" "$@"

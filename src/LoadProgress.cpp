@@ -34,11 +34,16 @@ std::optional<TTextEncoding> LoadShowingProgress(const QString& fileName, TTextB
 {
     std::unique_ptr<QProgressDialog> dialog;
     const TextFile::TProgress progress = [&](qint64 done, qint64 total) {
-        if (total <= QuietLoadLimit)
+        // A file of unknown size shows the dialog once it has passed the limit, without a
+        // fraction to show.
+        if ((total > 0 ? total : done) <= QuietLoadLimit)
             return true;
         if (!dialog)
             dialog = NewProgressDialog(fileName, parent);
-        dialog->setValue(int(std::min(done, total) * ProgressSteps / total));
+        if (total > 0)
+            dialog->setValue(int(std::min(done, total) * ProgressSteps / total));
+        else
+            dialog->setRange(0, 0);
         QCoreApplication::processEvents();
         return !dialog->wasCanceled();
     };

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FileDialogs.h"
 #include "FileNames.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "FontDialog.h"
 #include "HelpEngine.h"
@@ -60,11 +61,16 @@ QAction* AddCheckItem(QMenu* menu, const QString& caption)
     return item;
 }
 
-// The backup name finds the file itself (hello.bak, looked up without regard to case).
-bool IsItsOwnBackup(const QString& name, const QString& backupName)
+// Where the previous contents of Target (the file as saved, links followed) are kept: its name
+// with the extension ".BAK", found without regard to case; empty for a file that is its own
+// backup (hello.bak).
+QString BackupNameOf(const QString& target)
 {
+    const QString backupName = FileNames::ChangeFileExt(target, QStringLiteral(".BAK"));
     const QString found = FileSystem::FindOnDisk(backupName);
-    return !found.isEmpty() && found == FileSystem::FindOnDisk(name);
+    if (found.isEmpty())
+        return backupName;
+    return found == FileSystem::FindOnDisk(target) ? QString() : found;
 }
 
 // Why the save dialog may not return Name, with %1 for the name; empty when it may. Read-only
@@ -242,10 +248,13 @@ QColor TEditForm::TextColor() const
 
 void TEditForm::Open(const QString& FileName)
 {
+    // Taken before reading, so that a change while the file is read counts as one.
+    const TFileStamp stamp = FileSystem::StampOf(FileName);
     const std::optional<TTextEncoding> encoding = LoadShowingProgress(FileName, Memo1->buffer(), parentWidget());
     if (!encoding)
         throw ECancelled();
     this->FileName = FileName;
+    loaded_ = stamp;
     encoding_ = *encoding;
     Memo1->textReplaced();
     ApplyLooks();
@@ -272,27 +281,30 @@ void TEditForm::Save()
         SaveAs();
         return;
     }
+    if (!MayReplaceFileOnDisk())
+        return;
     // The text goes to disk whole, beside the file, before anything there changes: a save that
     // cannot be written leaves the file and its backup as they were.
     FileSystem::TReplacement file(FileName);
     TextFile::WriteEncoded(file, Memo1->buffer(), encoding_, FileName);
     file.Finish();
-    MakeBackup(FileName);
-    file.PutInPlace();
+    file.PutInPlace(BackupNameOf(file.Target()));
+    setWindowTitle(FileNames::DisplayName(FileName));
     Memo1->setModified(false);
+    loaded_ = FileSystem::StampOf(FileName);
 }
 
-// The previous contents of the file (the file a link names) move to its backup name. A file
-// that is its own backup is left in place; the new contents replace it.
-void TEditForm::MakeBackup(const QString& Name)
+bool TEditForm::MayReplaceFileOnDisk()
 {
-    const QString target = FileSystem::SaveTarget(Name);
-    const QString backupName = FileNames::ChangeFileExt(target, QStringLiteral(".BAK"));
-    if (!IsItsOwnBackup(target, backupName)) {
-        FileSystem::DeleteFile(backupName);
-        FileSystem::RenameFile(target, backupName);
-    }
-    setWindowTitle(FileNames::DisplayName(Name));
+    const TFileStamp onDisk = FileSystem::StampOf(FileName);
+    if (!onDisk.Exists || onDisk == loaded_)
+        return true;
+    const QString question = QStringLiteral("%1 has been changed by another program since it was opened. "
+                                            "Save and replace it?")
+                                 .arg(FileNames::DisplayName(FileName));
+    return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void TEditForm::SaveAs()
@@ -301,7 +313,12 @@ void TEditForm::SaveAs()
     if (name.isEmpty())
         return;
     FileName = name;
+<<<<<<< HEAD
     ApplyLooks();
+=======
+    // Another file of that name is replaced without a question, as the save dialog agreed.
+    loaded_ = FileSystem::StampOf(name);
+>>>>>>> main
     Save();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDialogState.h"
+#include "FileStamp.h"
 #include "Forms.h"
 #include "OnDemand.h"
 #include "TextFile.h"
@@ -33,7 +34,8 @@ public:
     void ApplyStoredFont();
     // Loads the file whole; the caption becomes its name part. Raises EFOpenError or ENotTextError.
     void Open(const QString& FileName);
-    // Moves the file on disk to its backup name and writes the text; an untitled window runs SaveAs.
+    // Writes the text beside the file and puts it in place, the previous file becoming the
+    // backup; asks first when another program changed the file. An untitled window runs SaveAs.
     void Save();
     // Asks for a name, starting in the folder the settings file names, and saves under it.
     void SaveAs();
@@ -152,7 +154,9 @@ private:
     TFindDialog* FindDialog();
     QFileDialog* CreateSaveFileDialog();
     void ConnectHandlers();
-    void MakeBackup(const QString& Name);
+    // Whether the file on disk may be replaced: it is as loaded or last saved, or the user
+    // agrees to replace another program's version of it.
+    bool MayReplaceFileOnDisk();
     // The save dialog's choice, refusing read-only files and write-protected folders; empty when
     // cancelled.
     QString AskSaveName();
@@ -167,6 +171,10 @@ private:
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
+<<<<<<< HEAD
     TAsmTextColours* asmColours_ = nullptr;
+=======
+    TFileStamp loaded_; // the file as loaded or last saved
+>>>>>>> main
     TFileDialogState saveDialogState_;
 };

@@ -1,4 +1,5 @@
 #include "About.h"
+#include "CommandLineFiles.h"
 #include "Config.h"
 #include "Errors.h"
 #include "MDIFrame.h"
@@ -30,22 +31,36 @@ QStringList ArgumentsAfterProgramName(int argc, char* argv[])
     return arguments;
 }
 
+// The command line that the toolkit sees: the program's name and the toolkit's own options,
+// never a file name. Kept alive as long as the application.
+struct TToolkitCommandLine {
+    explicit TToolkitCommandLine(const char* program, const QStringList& options)
+    {
+        words.append(QByteArray(program));
+        for (const QString& option : options)
+            words.append(option.toLocal8Bit());
+        for (QByteArray& word : words)
+            pointers.append(word.data());
+        pointers.append(nullptr);
+        count = int(words.size());
+    }
+    QList<QByteArray> words;
+    QList<char*> pointers;
+    int count = 0;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    using Action = TProgramArguments::Action;
-    // Help and version are answered without a display; the toolkit's own options (-platform,
-    // -style...) are known only once it has taken them out.
-    const TProgramArguments early = ParseProgramArguments(ArgumentsAfterProgramName(argc, argv));
-    if (early.Request == Action::PrintHelp || early.Request == Action::PrintVersion)
-        return PrintAnswer(early);
-
-    QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("norvel"));
-    const TProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));
-    if (arguments.Request != Action::Run)
+    // Help, version and a wrong option are answered before the toolkit, which needs a display,
+    // starts; the toolkit sees only its own options.
+    const TProgramArguments arguments = ParseProgramArguments(ArgumentsAfterProgramName(argc, argv));
+    if (arguments.Request != TProgramArguments::Action::Run)
         return PrintAnswer(arguments);
+    TToolkitCommandLine toolkit(argc > 0 ? argv[0] : "norvel", arguments.ToolkitOptions);
+    QApplication app(toolkit.count, toolkit.pointers.data());
+    QGuiApplication::setDesktopFileName(QStringLiteral("norvel"));
     std::unique_ptr<TFrameForm> frame;
     std::unique_ptr<TConfigureForm> configure;
     std::unique_ptr<TAboutBox> about;

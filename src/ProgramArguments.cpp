@@ -1,36 +1,68 @@
 #include "ProgramArguments.h"
 
-#include "Errors.h"
-#include "FileNames.h"
-#include "MDIFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+// The toolkit's own options, which it takes from the command line (also spelled with "--"),
+// and those of them that take the next argument as their value.
+const QStringList ToolkitFlags = {"reverse", "testability", "widgetcount", "nograb", "dograb"};
+const QStringList ToolkitOptionsWithValue = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                             "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                                             "qwindowicon", "icon", "session", "display", "name",
+                                             "visual", "style", "stylesheet"};
+const QStringList ToolkitOptionsWithJoinedValue = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// The option's name without its dashes ("-style" and "--style" are one option to the toolkit).
+QString OptionName(const QString& argument)
+{
+    return argument.mid(argument.startsWith(u"--") ? 2 : 1);
+}
+
+bool IsJoinedToolkitOption(const QString& name)
+{
+    return std::any_of(ToolkitOptionsWithJoinedValue.cbegin(), ToolkitOptionsWithJoinedValue.cend(),
+                       [&name](const QString& prefix) { return name.startsWith(prefix); });
+}
+
+} // namespace
 
 TProgramArguments ParseProgramArguments(const QStringList& arguments)
 {
-    QStringList files;
+    TProgramArguments parsed;
     bool help = false;
     bool version = false;
     QString unknown;
-    bool optionsEnded = false;
-    for (const QString& argument : arguments) {
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-")
-            files.append(argument);
-        else if (argument == u"--")
-            optionsEnded = true;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString name = OptionName(argument);
+        if (argument == u"--") {
+            parsed.Files += arguments.sliced(i + 1);
+            break;
+        }
+        if (!argument.startsWith(u'-') || argument == u"-")
+            parsed.Files.append(argument);
         else if (argument == u"--help" || argument == u"-h")
             help = true;
         else if (argument == u"--version")
             version = true;
+        else if (ToolkitFlags.contains(name) || IsJoinedToolkitOption(name))
+            parsed.ToolkitOptions.append(argument);
+        else if (ToolkitOptionsWithValue.contains(name) && i + 1 < arguments.size())
+            parsed.ToolkitOptions << argument << arguments[++i];
         else if (unknown.isEmpty())
             unknown = argument;
     }
     using Action = TProgramArguments::Action;
     if (help)
-        return {Action::PrintHelp, {}, {}};
+        return {Action::PrintHelp, {}, {}, {}};
     if (version)
-        return {Action::PrintVersion, {}, {}};
+        return {Action::PrintVersion, {}, {}, {}};
     if (!unknown.isEmpty())
-        return {Action::Refuse, {}, QStringLiteral("unknown option %1").arg(unknown)};
-    return {Action::Run, files, {}};
+        return {Action::Refuse, {}, {}, QStringLiteral("unknown option %1").arg(unknown)};
+    parsed.Request = Action::Run;
+    return parsed;
 }
 
 QString UsageText()
@@ -46,14 +78,4 @@ QString UsageText()
 QString VersionText()
 {
     return QStringLiteral("Norvel " NORVEL_VERSION "\n");
-}
-
-void OpenFilesFromCommandLine(TFrameForm& frame, const QStringList& files)
-{
-    for (const QString& file : files) {
-        Dispatch([&]() { frame.OpenSourceFile(FileNames::ExpandFileName(file)); });
-        // The tick stores the last folder now: the workbench's first activation, which may come
-        // while an error box is shown, reloads the settings.
-        frame.Label1Click();
-    }
 }

@@ -23,11 +23,6 @@ qsizetype UnfinishedTail(QByteArrayView bytes)
     return 0;
 }
 
-bool IsUnheld(char16_t c)
-{
-    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
-}
-
 } // namespace
 
 TTextDecoder::TTextDecoder(TTextEncoding encoding, const QString& fileName)
@@ -39,29 +34,31 @@ bool TTextDecoder::Decode(QByteArrayView part, const TSink& sink)
 {
     if (encoding_ == TTextEncoding::EightBit)
         return DecodeWhole(part, sink);
+    // A character cut at the last part's end is decoded with this part, so that a part is
+    // either handed on whole or not at all.
+    QByteArray joined;
     if (!unfinished_.isEmpty()) {
-        const qsizetype length = SequenceLength(uchar(unfinished_[0]));
-        const qsizetype taken = std::min(length - unfinished_.size(), part.size());
-        unfinished_.append(part.first(taken));
-        part = part.sliced(taken);
-        if (unfinished_.size() < length)
-            return true;
-        if (!DecodeWhole(unfinished_, sink))
-            return false;
-        unfinished_.clear();
+        joined = unfinished_ + part.toByteArray();
+        part = joined;
     }
     const qsizetype tail = UnfinishedTail(part);
+    if (!DecodeWhole(part.chopped(tail), sink))
+        return false;
     unfinished_ = part.last(tail).toByteArray();
-    return DecodeWhole(part.chopped(tail), sink);
+    return true;
 }
 
 bool TTextDecoder::Finish()
 {
-    if (!unfinished_.isEmpty())
-        return false;
-    if (unheld_)
-        throw EUnheldCharacterError(fileName_, unheld_->Character, unheld_->Line);
-    return true;
+    return encoding_ == TTextEncoding::EightBit || unfinished_.isEmpty();
+}
+
+void TTextDecoder::SwitchToEightBit(QByteArrayView part, const TSink& sink)
+{
+    encoding_ = TTextEncoding::EightBit;
+    const QByteArray held = unfinished_ + part.toByteArray();
+    unfinished_.clear();
+    DecodeWhole(held, sink);
 }
 
 bool TTextDecoder::DecodeWhole(QByteArrayView bytes, const TSink& sink)
@@ -74,9 +71,7 @@ bool TTextDecoder::DecodeWhole(QByteArrayView bytes, const TSink& sink)
     const qsizetype size = decoder.appendToBuffer(begin, bytes) - begin;
     if (decoder.hasError())
         return false;
-    const qsizetype kept = Normalize(reinterpret_cast<char16_t*>(begin), size);
-    if (!unheld_)
-        sink(QStringView(begin, kept));
+    sink(QStringView(begin, Normalize(reinterpret_cast<char16_t*>(begin), size)));
     return true;
 }
 
@@ -85,7 +80,7 @@ qsizetype TTextDecoder::Normalize(char16_t* text, qsizetype size)
     qsizetype kept = 0;
     for (qsizetype i = 0; i < size; ++i) {
         char16_t c = text[i];
-        if (c <= u'\r' || c >= 0x2029) {
+        if (c <= u'\r') {
             if (c == u'\n' && afterCr_) {
                 afterCr_ = false;
                 continue;
@@ -93,16 +88,17 @@ qsizetype TTextDecoder::Normalize(char16_t* text, qsizetype size)
             afterCr_ = c == u'\r';
             if (afterCr_)
                 c = u'\n';
-            if (c == u'\n')
-                ++line_;
             else if (c == 0)
                 throw ENotTextError(fileName_);
-            else if (IsUnheld(c) && !unheld_)
-                unheld_ = TUnheld{QChar(c), line_};
         } else {
             afterCr_ = false;
         }
         text[kept++] = c;
     }
     return kept;
+}
+
+QString Utf8TextAsEightBit(QStringView text)
+{
+    return QString::fromLatin1(text.toUtf8());
 }

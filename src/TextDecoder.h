@@ -8,7 +8,6 @@
 #include <QStringView>
 
 #include <functional>
-#include <optional>
 
 // Turns a text file's bytes, handed over in parts cut anywhere, into the editor's text: each
 // CR LF, lone CR and lone LF becomes "\n", also where a part ends between CR and LF, and a
@@ -20,24 +19,20 @@ public:
 
     TTextDecoder(TTextEncoding encoding, const QString& fileName);
 
+    TTextEncoding Encoding() const { return encoding_; }
     // Decodes the next part and hands its text to Sink. Returns false when the bytes are not
-    // valid UTF-8 (only when decoding UTF-8): the text handed over so far is then of no use.
-    // Raises ENotTextError for a NUL byte.
+    // valid UTF-8 (only when decoding UTF-8); nothing of this part has then been handed on,
+    // and SwitchToEightBit carries on from it. Raises ENotTextError for a NUL byte.
     bool Decode(QByteArrayView part, const TSink& sink);
-    // After the last part: returns false when the bytes end inside a UTF-8 character. Raises
-    // EUnheldCharacterError for the first paragraph or frame separator (U+2029, U+FDD0,
-    // U+FDD1) met; a NUL byte anywhere in the file is reported first, so nothing is handed on
-    // after such a character, but every part is still looked at.
+    // After the last part: returns false when the bytes end inside a UTF-8 character.
     bool Finish();
+    // From now on decodes 8-bit text, beginning with the bytes still held back and Part (the
+    // part that Decode refused, or nothing after Finish).
+    void SwitchToEightBit(QByteArrayView part, const TSink& sink);
 
 private:
-    struct TUnheld {
-        QChar Character;
-        qsizetype Line = 0;
-    };
-
     bool DecodeWhole(QByteArrayView bytes, const TSink& sink);
-    // Turns line ends into "\n" in place and looks at every character; returns the new size.
+    // Turns line ends into "\n" in place and refuses NUL; returns the new size.
     qsizetype Normalize(char16_t* text, qsizetype size);
 
     TTextEncoding encoding_;
@@ -45,6 +40,9 @@ private:
     QByteArray unfinished_; // the start of a UTF-8 character that the next part completes
     QString text_;          // room for one part's text
     bool afterCr_ = false;
-    qsizetype line_ = 1;
-    std::optional<TUnheld> unheld_;
 };
+
+// The text that decoding the same bytes as 8-bit would have given, from text that was decoded
+// as UTF-8: each character beyond ASCII becomes the bytes that spelled it. Line ends come out
+// the same, since they are ASCII in both.
+QString Utf8TextAsEightBit(QStringView text);

@@ -6,10 +6,12 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <bit>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +22,23 @@ namespace {
 QString CodePoint(QChar character)
 {
     return QStringLiteral("U+") + QString::number(character.unicode(), 16).toUpper().rightJustified(4, u'0');
+}
+
+// An ordinary file or a pipe, opened for reading; -1 for anything else. A pipe is opened
+// without waiting for a writer (with none, it reads as empty).
+int OpenForReading(const QString& onDisk)
+{
+    if (onDisk.isEmpty())
+        return -1;
+    const int fd = ::open(QFile::encodeName(onDisk).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode))
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -40,62 +59,88 @@ EEncodingError::EEncodingError(const QString& fileName, QChar character, qsizety
 {
 }
 
-EUnheldCharacterError::EUnheldCharacterError(const QString& fileName, QChar character, qsizetype line)
-    : EPlatformError(QStringLiteral("Cannot open file %1: line %2 holds the character %3, "
-                                    "which the editor would turn into a line break")
-                         .arg(fileName)
-                         .arg(line)
-                         .arg(CodePoint(character)))
-{
-}
-
 namespace TextFile {
 namespace {
 
-enum class TPass { Loaded, NotUtf8, Stopped };
+// Parts are at least this large whatever size the file reports: a file of unknown size (shown
+// as 0 by /proc, /sys, some FUSE files, pipes) is read as fast as any other.
+constexpr qsizetype SmallestPart = qsizetype(64) << 10;
 
-// Reads Device from its start into Buffer as Encoding.
-TPass ReadAs(TTextEncoding encoding, QIODevice& device, const QString& fileName, const TProgress& progress,
-             qsizetype partSize, TTextBuffer* buffer)
+// A file read in one part when it is small; in parts of PartSize (and at least 64 KB) when its
+// size is unknown.
+qsizetype PartSizeFor(qint64 total, qsizetype partSize)
 {
-    const qint64 total = device.size();
-    if (!device.seek(0))
-        throw EFOpenError(fileName);
-    TTextDecoder decoder(encoding, fileName);
-    const TTextDecoder::TSink append = [buffer](QStringView text) { buffer->Append(text); };
-    QByteArray part(std::clamp<qint64>(total, 1, partSize), Qt::Uninitialized);
-    qint64 done = 0;
-    for (;;) {
-        const qint64 count = device.read(part.data(), part.size());
+    if (total <= 0)
+        return std::max(partSize, SmallestPart);
+    return qsizetype(std::min<qint64>(partSize, std::max<qint64>(total, std::min(partSize, SmallestPart))));
+}
+
+// Fills Part from Device, as far as the file goes; returns the bytes read.
+qsizetype ReadPart(QIODevice& device, QByteArray& part, const QString& fileName)
+{
+    qsizetype filled = 0;
+    while (filled < part.size()) {
+        const qint64 count = device.read(part.data() + filled, part.size() - filled);
         if (count < 0)
             throw EFOpenError(fileName);
         if (count == 0)
-            return decoder.Finish() ? TPass::Loaded : TPass::NotUtf8;
-        if (!decoder.Decode(QByteArrayView(part.constData(), count), append))
-            return TPass::NotUtf8;
-        done += count;
-        if (progress && !progress(done, total))
-            return TPass::Stopped;
+            break;
+        filled += count;
     }
+    return filled;
 }
 
-// Reads the text as UTF-8, and when it turns out not to be, again from the start as 8-bit.
+// Turns the text so far, decoded as UTF-8, into what 8-bit text would have given. A surrogate
+// pair that the buffer keeps in two blocks is converted whole.
+void TurnToEightBit(TTextBuffer& text)
+{
+    TTextBuffer converted;
+    QString carried;
+    text.ForEachBlock([&](QStringView block) {
+        QString piece = carried + block.toString();
+        carried.clear();
+        if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+            carried = piece.back();
+            piece.chop(1);
+        }
+        converted.Append(Utf8TextAsEightBit(piece));
+    });
+    converted.Append(Utf8TextAsEightBit(carried));
+    text = std::move(converted);
+}
+
+// Reads the text in one pass, as UTF-8 as long as it is valid UTF-8; from the first part that
+// is not, the text so far is converted to what 8-bit would have given and the rest is read as
+// 8-bit. So every byte is read once, as a pipe requires, and progress only moves forward.
 std::optional<TTextEncoding> ReadText(QIODevice& device, const QString& fileName, TTextBuffer& buffer,
                                       const TProgress& progress, qsizetype partSize)
 {
-    for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::EightBit}) {
-        TTextBuffer fresh;
-        switch (ReadAs(encoding, device, fileName, progress, partSize, &fresh)) {
-        case TPass::Loaded:
-            buffer = std::move(fresh);
-            return encoding;
-        case TPass::Stopped:
-            return std::nullopt;
-        case TPass::NotUtf8:
+    const qint64 total = device.size();
+    TTextBuffer fresh;
+    TTextDecoder decoder(TTextEncoding::Utf8, fileName);
+    const TTextDecoder::TSink append = [&fresh](QStringView text) { fresh.Append(text); };
+    QByteArray part(PartSizeFor(total, partSize), Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        const qsizetype count = ReadPart(device, part, fileName);
+        if (count == 0) {
+            if (!decoder.Finish()) {
+                TurnToEightBit(fresh);
+                decoder.SwitchToEightBit({}, append);
+            }
             break;
         }
+        const QByteArrayView read(part.constData(), count);
+        if (!decoder.Decode(read, append)) {
+            TurnToEightBit(fresh);
+            decoder.SwitchToEightBit(read, append);
+        }
+        done += count;
+        if (progress && !progress(done, total))
+            return std::nullopt;
     }
-    Q_UNREACHABLE();
+    buffer = std::move(fresh);
+    return decoder.Encoding();
 }
 
 // Copies the run of ASCII characters other than "\n" that C starts with to Out, eight at a time,
@@ -176,14 +221,16 @@ char* AppendEightBit(QStringView piece, char* out, const QString& fileName, qsiz
     return out;
 }
 
-// Encodes text handed over in pieces of any size, handing the bytes of each to Sink. A
-// surrogate pair cut between two pieces is encoded as the one character it is.
+// Encodes text handed over in pieces of any size, handing the bytes to Sink in runs of about a
+// megabyte, so that the many small blocks of a text cost few writes. A surrogate pair cut
+// between two pieces is encoded as the one character it is.
 class TEncoder {
 public:
     using TSink = std::function<void(const char* data, qsizetype size)>;
 
     TEncoder(TTextEncoding encoding, const QString& fileName, TSink sink)
-        : encoding_(encoding), fileName_(fileName), sink_(std::move(sink)), bytes_(PieceChars * 3, Qt::Uninitialized)
+        : encoding_(encoding), fileName_(fileName), sink_(std::move(sink)),
+          run_(RunBytes + PieceChars * 3, Qt::Uninitialized)
     {
     }
 
@@ -218,23 +265,35 @@ public:
             highSurrogate_ = 0;
             EncodePiece(QStringView(&alone, 1));
         }
+        HandOnRun();
     }
 
 private:
     static constexpr qsizetype PieceChars = 1 << 16;
+    static constexpr qsizetype RunBytes = 1 << 20;
 
     void EncodePiece(QStringView piece)
     {
-        char* const begin = bytes_.data();
-        char* const end = encoding_ == TTextEncoding::Utf8 ? AppendUtf8(piece, begin)
-                                                           : AppendEightBit(piece, begin, fileName_, &line_);
-        sink_(begin, end - begin);
+        char* const run = run_.data();
+        char* const end = encoding_ == TTextEncoding::Utf8 ? AppendUtf8(piece, run + filled_)
+                                                           : AppendEightBit(piece, run + filled_, fileName_, &line_);
+        filled_ = end - run;
+        if (filled_ >= RunBytes)
+            HandOnRun();
+    }
+
+    void HandOnRun()
+    {
+        if (filled_ > 0)
+            sink_(run_.constData(), filled_);
+        filled_ = 0;
     }
 
     TTextEncoding encoding_;
     QString fileName_;
     TSink sink_;
-    QByteArray bytes_;
+    QByteArray run_;
+    qsizetype filled_ = 0; // the bytes of the run encoded so far
     qsizetype line_ = 1;
     char16_t highSurrogate_ = 0; // the last character fed, when it starts a pair
 };
@@ -265,10 +324,13 @@ QByteArray Encode(const QString& text, TTextEncoding encoding, const QString& fi
 std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, const TProgress& progress,
                                   qsizetype partSize)
 {
-    const QString onDisk = FileSystem::FindOnDisk(fileName);
-    QFile file(onDisk);
-    if (onDisk.isEmpty() || !QFileInfo(onDisk).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    const int fd = OpenForReading(FileSystem::FindOnDisk(fileName));
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw EFOpenError(fileName);
+    }
     return ReadText(file, fileName, buffer, progress, partSize);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Errors.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 
 #include <QByteArray>
@@ -34,28 +35,22 @@ public:
     EEncodingError(const QString& fileName, QChar character, qsizetype line);
 };
 
-// A character that the text area would turn into a line break: the file cannot be held as it is.
-class EUnheldCharacterError : public EPlatformError {
-public:
-    EUnheldCharacterError(const QString& fileName, QChar character, qsizetype line);
-};
-
 namespace TextFile {
 
 // Told the bytes read so far of the whole after each part; returns false to stop the load.
 using TProgress = std::function<bool(qint64 done, qint64 total)>;
 constexpr qsizetype DefaultPartSize = qsizetype(1) << 20;
 
-// Each CR LF, lone CR and lone LF becomes one line break. Raises ENotTextError, and
-// EUnheldCharacterError for a paragraph or frame separator (U+2029, U+FDD0, U+FDD1).
-// Decodes in parts of PartSize bytes, as a file is loaded.
+// Each CR LF, lone CR and lone LF becomes one line break. Raises ENotTextError. Decodes in
+// parts of PartSize bytes, as a file is loaded.
 TDecodedText Decode(const QByteArray& contents, const QString& fileName, qsizetype partSize = DefaultPartSize);
 // Line breaks become CR LF; nothing is added. Raises EEncodingError.
 QByteArray Encode(const QString& text, TTextEncoding encoding, const QString& fileName);
 
-// Reads the file part by part, decoding as Decode does, into Buffer, replacing its text.
-// Returns the file's encoding, or nothing when Progress stopped the load. Raises EFOpenError,
-// ENotTextError or EUnheldCharacterError. Unless the file was loaded, Buffer is left as it was.
+// Reads the file (an ordinary file or a pipe) once, part by part, decoding as Decode does, into
+// Buffer, replacing its text. Progress is told a total of 0 for a file whose size is unknown.
+// Returns the file's encoding, or nothing when Progress stopped the load. Raises EFOpenError
+// or ENotTextError. Unless the file was loaded, Buffer is left as it was.
 std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, const TProgress& progress = {},
                                   qsizetype partSize = DefaultPartSize);
 // Encodes Text into the replacement as it goes, block by block, in one pass. Raises

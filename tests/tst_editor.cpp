@@ -156,8 +156,8 @@ private slots:
     void saveAsRefusesReadOnlyTargets_data();
     void saveAsRefusesReadOnlyTargets();
     void characterBeyondTheEightBitSetIsRefused();
-    void characterTheTextAreaWouldBreakIsRefused_data();
-    void characterTheTextAreaWouldBreakIsRefused();
+    void separatorsAndNonCharactersRoundTrip_data();
+    void separatorsAndNonCharactersRoundTrip();
     void saveAsMovesTheCurrentFolder();
     void dialogsLiveOnlyWhileInUse_data();
     void dialogsLiveOnlyWhileInUse();
@@ -706,43 +706,35 @@ void TestEditor::backups_data()
 {
     QTest::addColumn<QString>("open");     // the file opened first; empty for New
     QTest::addColumn<QString>("saveAs");   // the name given to Save As; empty for Save
-    QTest::addColumn<QString>("readOnly"); // a file made read-only before the save
     QTest::addColumn<FileMap>("before");
     QTest::addColumn<FileMap>("after");
     QTest::newRow("existing backup replaced by the previous file")
-        << "hello.asm" << "" << ""
+        << "hello.asm" << ""
         << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}}
         << FileMap{{"hello.asm", "oldNEW"}, {"hello.BAK", "old"}};
     QTest::newRow("first save under a new name makes no backup")
-        << "" << "new.asm" << "" << FileMap{} << FileMap{{"new.asm", "NEW"}};
+        << "" << "new.asm" << FileMap{} << FileMap{{"new.asm", "NEW"}};
     QTest::newRow("name without extension")
-        << "readme" << "" << "" << FileMap{{"readme", "old"}}
+        << "readme" << "" << FileMap{{"readme", "old"}}
         << FileMap{{"readme", "oldNEW"}, {"readme.BAK", "old"}};
-    QTest::newRow("read-only backup: file simply overwritten")
-        << "hello.asm" << "" << "hello.BAK"
-        << FileMap{{"hello.asm", "old"}, {"hello.BAK", "older"}}
-        << FileMap{{"hello.asm", "oldNEW"}, {"hello.BAK", "older"}};
     QTest::newRow("Save As onto an existing file moves it to its backup")
-        << "hello.asm" << "other.asm" << ""
+        << "hello.asm" << "other.asm"
         << FileMap{{"hello.asm", "old"}, {"other.asm", "theirs"}}
         << FileMap{{"hello.asm", "old"}, {"other.asm", "oldNEW"}, {"other.BAK", "theirs"}};
     QTest::newRow("a .bak file is its own backup and is replaced whole")
-        << "notes.bak" << "" << "" << FileMap{{"notes.bak", "old"}} << FileMap{{"notes.bak", "oldNEW"}};
+        << "notes.bak" << "" << FileMap{{"notes.bak", "old"}} << FileMap{{"notes.bak", "oldNEW"}};
 }
 
 void TestEditor::backups()
 {
     QFETCH(QString, open);
     QFETCH(QString, saveAs);
-    QFETCH(QString, readOnly);
     QFETCH(FileMap, before);
     QFETCH(FileMap, after);
     for (auto file = before.cbegin(); file != before.cend(); ++file)
         QVERIFY(WriteFile(Work(file.key()), file.value()));
     TEditForm* editor = open.isEmpty() ? NewWindow() : OpenThroughDialog(Work(open));
     QVERIFY(editor);
-    if (!readOnly.isEmpty())
-        QFile::setPermissions(Work(readOnly), QFile::ReadOwner);
     Type(editor, "NEW");
     MessageBoxAnswers boxes({});
     if (saveAs.isEmpty())
@@ -1291,28 +1283,31 @@ void TestEditor::saveThroughSymbolicLinkSavesItsTarget()
     QCOMPARE(editor->windowTitle(), Work("link.asm"));
 }
 
-void TestEditor::characterTheTextAreaWouldBreakIsRefused_data()
+void TestEditor::separatorsAndNonCharactersRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("character");
-    QTest::addColumn<QString>("codePoint");
-    QTest::newRow("paragraph separator") << QByteArray("\xE2\x80\xA9") << "U+2029";
-    QTest::newRow("first non-character of the block") << QByteArray("\xEF\xB7\x90") << "U+FDD0";
-    QTest::newRow("second non-character of the block") << QByteArray("\xEF\xB7\x91") << "U+FDD1";
+    QTest::newRow("line separator") << QByteArray("\xE2\x80\xA8");
+    QTest::newRow("paragraph separator") << QByteArray("\xE2\x80\xA9");
+    QTest::newRow("first non-character of the block") << QByteArray("\xEF\xB7\x90");
+    QTest::newRow("second non-character of the block") << QByteArray("\xEF\xB7\x91");
 }
 
-// These characters would come back as line breaks: the file is refused rather than changed.
-void TestEditor::characterTheTextAreaWouldBreakIsRefused()
+// The text area holds these as ordinary characters: the file opens and a save writes it back
+// byte for byte.
+void TestEditor::separatorsAndNonCharactersRoundTrip()
 {
     QFETCH(QByteArray, character);
-    QFETCH(QString, codePoint);
     const QString path = Work("marks.asm");
-    const QByteArray contents = "one\r\ntwo " + character + " three\r\n";
+    const QByteArray contents = "one\r\ntwo " + character + " three " + character + character + "\r\nend";
     QVERIFY(WriteFile(path, contents));
-    QString message;
-    CatchErrorBox(&message);
-    QVERIFY(!OpenThroughDialog(path));
-    QCOMPARE(message, "Cannot open file " + path + ": line 2 holds the character " + codePoint
-                          + ", which the editor would turn into a line break");
+    TEditForm* editor = OpenThroughDialog(path);
+    QVERIFY(editor);
+    QCOMPARE(editor->Memo1->buffer().LineCount(), 3);
+    Type(editor, "!");
+    QTest::keyClick(editor->Memo1, Qt::Key_Backspace);
+    MessageBoxAnswers boxes({});
+    editor->Save1->trigger();
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
     QCOMPARE(ReadFile(path), contents);
 }
 

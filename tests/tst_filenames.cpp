@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +43,9 @@ void TestFileNames::init()
     env_ = std::make_unique<IsolatedEnvironment>();
     QVERIFY(QDir(env_->WorkDir()).mkpath(QStringLiteral("Work")));
     QVERIFY(WriteFile(env_->Work(QStringLiteral("Work/Hello.asm")), "x"));
+    // lib/.. leads to Work, not to the work folder.
+    QVERIFY(QDir(env_->WorkDir()).mkpath(QStringLiteral("Work/Inner")));
+    QVERIFY(QFile::link(QStringLiteral("Work/Inner"), env_->Work(QStringLiteral("lib"))));
 }
 
 void TestFileNames::cleanup()
@@ -173,6 +177,10 @@ void TestFileNames::expandPosix_data()
     QTest::newRow("relative to the current folder") << "work/hello.asm" << "" << "%w/Work/Hello.asm";
     QTest::newRow("relative to a given folder") << "hello.asm" << "%w/WORK" << "%w/Work/Hello.asm";
     QTest::newRow("dot parts") << "./work/../work/./hello.asm" << "" << "%w/Work/Hello.asm";
+    QTest::newRow(".. after a symbolic link") << "lib/../Hello.asm" << "" << "%w/Work/Hello.asm";
+    QTest::newRow(".. after a link in other case") << "LIB/../hello.asm" << "" << "%w/Work/Hello.asm";
+    QTest::newRow(".. after a link, then a new file") << "%w/lib/../New/x.asm" << "" << "%w/Work/New/x.asm";
+    QTest::newRow(".. after a missing folder") << "Missing/../work/hello.asm" << "" << "%w/Work/Hello.asm";
     QTest::newRow("doubled slash") << "%w//Work//Hello.asm" << "" << "%w/Work/Hello.asm";
     QTest::newRow("new file in existing folder") << "WORK/new.ASM" << "" << "%w/Work/new.ASM";
     QTest::newRow("missing folder keeps spelling") << "Missing/HELLO.ASM" << "" << "%w/Missing/HELLO.ASM";

@@ -257,30 +257,37 @@ void TestHelpEngine::pageReadsOnlyFromItsFolder_data()
     QTest::newRow("in the folder above") << "../pic.png" << false;
     QTest::newRow("by absolute name, outside") << "/dev/zero" << false;
     QTest::newRow("a pipe beside the page") << "pipe.png" << false;
+    // {work}: the work folder.
+    QTest::newRow("a pipe in the help folder, by absolute name") << "{work}/help/pipe.png" << false;
+    QTest::newRow("a pipe outside, by absolute name") << "{work}/pipe.png" << false;
     QTest::newRow("too large") << "huge.png" << false;
     QTest::newRow("on the network") << "http://example.com/pic.png" << false;
 }
 
-// The page names one picture; a picture that may not be read is left out.
+// The page names one picture; a picture that may not be read is left out, and the page is
+// drawn all the same (a pipe would hold up a viewer that let it be opened).
 void TestHelpEngine::pageReadsOnlyFromItsFolder()
 {
     QFETCH(QString, source);
     QFETCH(bool, shown);
+    source.replace("{work}", env_->WorkDir());
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(QDir(env_->WorkDir()).mkpath("help/pics"));
     for (const QString& name : {"pic.png", "help/pic.png", "help/pics/pic.png"})
         QVERIFY(picture.save(env_->Work(name)));
-    QCOMPARE(::mkfifo(QFile::encodeName(env_->Work("help/pipe.png")).constData(), 0600), 0);
+    for (const QString& pipe : {"help/pipe.png", "pipe.png"})
+        QCOMPARE(::mkfifo(QFile::encodeName(env_->Work(pipe)).constData(), 0600), 0);
     Write("help/huge.png", QByteArray(HelpEngine::MaxResourceBytes + 1, 'x'));
     Write("help/index.html", "<p>Picture: <img src=\"" + source.toUtf8() + "\"></p>");
 
     ShowContents("help");
     THelpBrowser* browser = HelpViewer()->Browser;
     QVERIFY(browser->toPlainText().startsWith("Picture:"));
-    const QUrl url = browser->source().resolved(QUrl(source));
+    QVERIFY(!browser->viewport()->grab().isNull());
+    const QUrl url = browser->source().resolved(source.startsWith('/') ? QUrl::fromLocalFile(source) : QUrl(source));
     const QVariant loaded = browser->loadResource(QTextDocument::ImageResource, url);
-    QCOMPARE(!loaded.toByteArray().isEmpty(), shown);
+    QCOMPARE(loaded.value<QImage>().size() == picture.size(), shown);
 }
 
 void TestHelpEngine::linksLeavingTheHelpAreOnlyNamed_data()

@@ -1,3 +1,4 @@
+#include "CommandLineFiles.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "ProgramArguments.h"
@@ -5,11 +6,26 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 
+#include <sys/stat.h>
+
 using Action = TProgramArguments::Action;
 Q_DECLARE_METATYPE(Action)
+
+namespace {
+
+ino_t Inode(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
 
 class TestProgramArguments : public QObject {
     Q_OBJECT
@@ -21,6 +37,8 @@ private slots:
     void parsing();
     void openingFiles_data();
     void openingFiles();
+    void manyFilesOpenWhileTheWorkbenchAnswers();
+    void unknownOptionNeedsNoDisplay();
 
 private:
     QString Work(const QString& name) const { return env_->Work(name); }
@@ -46,21 +64,43 @@ void TestProgramArguments::parsing_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Action>("request");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("none") << QStringList{} << Action::Run << QStringList{};
-    QTest::newRow("one file") << QStringList{"a.asm"} << Action::Run << QStringList{"a.asm"};
+    QTest::addColumn<QStringList>("toolkit"); // the options the toolkit is given
+    QTest::newRow("none") << QStringList{} << Action::Run << QStringList{} << QStringList{};
+    QTest::newRow("one file") << QStringList{"a.asm"} << Action::Run << QStringList{"a.asm"} << QStringList{};
     QTest::newRow("two files, in order") << QStringList{"b.asm", "/x/a.asm"} << Action::Run
-                                         << QStringList{"b.asm", "/x/a.asm"};
-    QTest::newRow("--help") << QStringList{"--help"} << Action::PrintHelp << QStringList{};
-    QTest::newRow("-h among files") << QStringList{"a.asm", "-h"} << Action::PrintHelp << QStringList{};
-    QTest::newRow("--version") << QStringList{"--version"} << Action::PrintVersion << QStringList{};
+                                         << QStringList{"b.asm", "/x/a.asm"} << QStringList{};
+    QTest::newRow("--help") << QStringList{"--help"} << Action::PrintHelp << QStringList{} << QStringList{};
+    QTest::newRow("-h among files") << QStringList{"a.asm", "-h"} << Action::PrintHelp << QStringList{}
+                                    << QStringList{};
+    QTest::newRow("--version") << QStringList{"--version"} << Action::PrintVersion << QStringList{} << QStringList{};
     QTest::newRow("--help wins over --version") << QStringList{"--version", "--help"} << Action::PrintHelp
-                                                << QStringList{};
-    QTest::newRow("unknown option") << QStringList{"a.asm", "--bogus"} << Action::Refuse << QStringList{};
+                                                << QStringList{} << QStringList{};
+    QTest::newRow("unknown option") << QStringList{"a.asm", "--bogus"} << Action::Refuse << QStringList{}
+                                    << QStringList{};
+    QTest::newRow("an option that looks like a file") << QStringList{"-x.asm"} << Action::Refuse << QStringList{}
+                                                      << QStringList{};
     QTest::newRow("--version wins over an unknown option") << QStringList{"-x", "--version"}
-                                                           << Action::PrintVersion << QStringList{};
+                                                           << Action::PrintVersion << QStringList{} << QStringList{};
     QTest::newRow("-- ends the options") << QStringList{"--", "-odd.asm", "--help"} << Action::Run
-                                         << QStringList{"-odd.asm", "--help"};
-    QTest::newRow("a lone dash is a file name") << QStringList{"-"} << Action::Run << QStringList{"-"};
+                                         << QStringList{"-odd.asm", "--help"} << QStringList{};
+    QTest::newRow("a lone dash is a file name") << QStringList{"-"} << Action::Run << QStringList{"-"}
+                                                << QStringList{};
+    QTest::newRow("the toolkit's options go to it")
+        << QStringList{"-style", "fusion", "a.asm", "-reverse", "--platform", "offscreen", "-stylesheet=x.qss"}
+        << Action::Run << QStringList{"a.asm"}
+        << QStringList{"-style", "fusion", "-reverse", "--platform", "offscreen", "-stylesheet=x.qss"};
+    QTest::newRow("after --, -reverse is a file") << QStringList{"--", "-reverse", "ok.asm"} << Action::Run
+                                                  << QStringList{"-reverse", "ok.asm"} << QStringList{};
+    QTest::newRow("after --, -style takes no style") << QStringList{"--", "-style", "ok.asm", "b.asm"}
+                                                     << Action::Run << QStringList{"-style", "ok.asm", "b.asm"}
+                                                     << QStringList{};
+    QTest::newRow("after --, -platform is a file")
+        << QStringList{"-platform", "offscreen", "--", "-platform", "xcb"} << Action::Run
+        << QStringList{"-platform", "xcb"} << QStringList{"-platform", "offscreen"};
+    QTest::newRow("after --, -x.asm is a file") << QStringList{"--", "-x.asm"} << Action::Run
+                                                << QStringList{"-x.asm"} << QStringList{};
+    QTest::newRow("a toolkit option without its value") << QStringList{"a.asm", "-style"} << Action::Refuse
+                                                        << QStringList{} << QStringList{};
 }
 
 void TestProgramArguments::parsing()
@@ -68,9 +108,11 @@ void TestProgramArguments::parsing()
     QFETCH(QStringList, arguments);
     QFETCH(Action, request);
     QFETCH(QStringList, files);
+    QFETCH(QStringList, toolkit);
     const TProgramArguments parsed = ParseProgramArguments(arguments);
     QCOMPARE(parsed.Request, request);
     QCOMPARE(parsed.Files, files);
+    QCOMPARE(parsed.ToolkitOptions, toolkit);
     QCOMPARE(parsed.Problem.isEmpty(), request != Action::Refuse);
 }
 
@@ -92,6 +134,9 @@ void TestProgramArguments::openingFiles_data()
                                          << QStringList{"Cannot open file %W/missing.asm"} << "%W/sub/";
     QTest::newRow("a folder") << QStringList{"sub"} << QStringList{} << QStringList{"Cannot open file %W/sub"}
                               << "";
+    // lib is a symbolic link to sub/inner: lib/.. is sub, as the shell takes it.
+    QTest::newRow(".. after a symbolic link") << QStringList{"lib/../b.asm"} << QStringList{"%W/sub/b.asm"}
+                                              << QStringList{} << "%W/sub/";
 }
 
 void TestProgramArguments::openingFiles()
@@ -107,6 +152,8 @@ void TestProgramArguments::openingFiles()
     QVERIFY(QDir(work).mkdir(QStringLiteral("sub")));
     QVERIFY(WriteFile(Work(QStringLiteral("a.asm")), "mov ax, 1\r\n"));
     QVERIFY(WriteFile(Work(QStringLiteral("sub/b.asm")), "mov bx, 2\r\n"));
+    QVERIFY(QDir(work).mkpath(QStringLiteral("sub/inner")));
+    QVERIFY(QFile::link(QStringLiteral("sub/inner"), Work(QStringLiteral("lib"))));
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
     frame_->show();
@@ -121,7 +168,8 @@ void TestProgramArguments::openingFiles()
         }
     });
     answerer.start(20);
-    OpenFilesFromCommandLine(*frame_, files);
+    QSignalSpy finished(OpenFilesFromCommandLine(*frame_, files), &TCommandLineFiles::Finished);
+    QVERIFY(finished.wait());
 
     QCOMPARE(shownErrors, errors);
     QStringList shownCaptions;
@@ -133,6 +181,55 @@ void TestProgramArguments::openingFiles()
     // The last folder outlives the workbench's activation, which reloads the settings file.
     frame_->LoadSettings();
     QCOMPARE(Settings.LastDir, lastDir);
+}
+
+// A thousand files: the workbench takes a click while they open, and the settings file is
+// written once, at the end.
+void TestProgramArguments::manyFilesOpenWhileTheWorkbenchAnswers()
+{
+    QStringList files;
+    for (int i = 0; i < 1000; ++i) {
+        files << QStringLiteral("f%1.asm").arg(i);
+        QVERIFY(WriteFile(Work(files.constLast()), "nop\r\n"));
+    }
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    // Whatever the workbench's start left to write is written now; each write replaces the
+    // file, so a new inode tells a write.
+    frame_->Label1Click();
+    const ino_t unwritten = Inode(env_->SettingsFile());
+
+    QSignalSpy finished(OpenFilesFromCommandLine(*frame_, files), &TCommandLineFiles::Finished);
+    QTRY_VERIFY(frame_->MDIChildCount() >= 10);
+    QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
+    const int afterClick = frame_->MDIChildCount();
+    QCOMPARE(frame_->ActiveMDIChild()->windowTitle(), QStringLiteral("Untitled"));
+    QVERIFY2(afterClick < 1001, "the click was answered only after every file had opened");
+    QCOMPARE(Inode(env_->SettingsFile()), unwritten);
+    QVERIFY(finished.wait(120000));
+
+    QCOMPARE(frame_->MDIChildCount(), 1001);
+    QVERIFY(Inode(env_->SettingsFile()) != unwritten);
+    frame_->LoadSettings();
+    QCOMPARE(Settings.LastDir, QDir(env_->WorkDir()).canonicalPath() + "/");
+}
+
+// Without any display, a wrong option is still answered with the usage and status 2.
+void TestProgramArguments::unknownOptionNeedsNoDisplay()
+{
+    QProcess norvel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    norvel.setProcessEnvironment(environment);
+    norvel.start(QStringLiteral(NORVEL_BINARY), {QStringLiteral("--bogus")});
+    QVERIFY(norvel.waitForFinished(60000));
+    QCOMPARE(norvel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(norvel.exitCode(), 2);
+    const QString errors = QString::fromLocal8Bit(norvel.readAllStandardError());
+    QVERIFY2(errors.startsWith("norvel: unknown option --bogus\nUsage: norvel"), qPrintable(errors));
 }
 
 QTEST_MAIN(TestProgramArguments)

@@ -1,3 +1,4 @@
+#include "FileReplacement.h"
 #include "FileSystem.h"
 #include "TestSupport.h"
 #include "TextBuffer.h"
@@ -253,6 +254,15 @@ void TestTextFile::decodesAcrossPartBoundaries_data()
     QTest::newRow("file ends inside a cut character") << QByteArray("abc\xE2\x82") << qsizetype(4)
                                                       << TTextEncoding::EightBit
                                                       << QString::fromLatin1("abc\xE2\x82");
+    QTest::newRow("CR at a part's end, then not UTF-8")
+        << QByteArray("a\xC3\xA9\r\n\xE9") << qsizetype(4) << TTextEncoding::EightBit
+        << QString::fromLatin1("a\xC3\xA9\n\xE9");
+    QTest::newRow("byte order mark, then not UTF-8")
+        << QByteArray("\xEF\xBB\xBFx\r\n\xE9") << qsizetype(3) << TTextEncoding::EightBit
+        << QString::fromLatin1("\xEF\xBB\xBFx\n\xE9");
+    QTest::newRow("four-byte characters kept in two blocks, then not UTF-8")
+        << QByteArray("\xF0\x9F\x98\x80").repeated(40000) + "\xE9" << qsizetype(1 << 16) << TTextEncoding::EightBit
+        << QString::fromLatin1(QByteArray("\xF0\x9F\x98\x80").repeated(40000) + "\xE9");
 }
 
 void TestTextFile::decodesAcrossPartBoundaries()
@@ -274,17 +284,12 @@ void TestTextFile::refusesWhatAnyPartHolds_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("message");
     const QString nul = "Cannot open file x.asm: it holds a NUL byte, so it is not a text file";
-    const QString separator = "Cannot open file x.asm: line %1 holds the character %2, "
-                              "which the editor would turn into a line break";
     QTest::newRow("NUL in the last part") << QByteArray("mov ax,1\r\nnop\0", 16) << nul;
     QTest::newRow("NUL in 8-bit text") << QByteArray("\xE9\r\nnop nop\0", 14) << nul;
-    QTest::newRow("paragraph separator after cut line ends")
-        << QByteArray("a\r\nb\r\r\nc\nd\xE2\x80\xA9") << separator.arg(5).arg("U+2029");
-    QTest::newRow("frame separator on the first line") << QByteArray("ab\xEF\xB7\x90") << separator.arg(1).arg("U+FDD0");
-    QTest::newRow("first of two separators") << QByteArray("a\nb\xEF\xB7\x91\nc\xE2\x80\xA9")
-                                             << separator.arg(2).arg("U+FDD1");
+    QTest::newRow("NUL after UTF-8 turned out 8-bit") << QByteArray("\xC3\xA9\r\n\xE9nop\0", 10) << nul;
+    QTest::newRow("separators and non-characters are text")
+        << QByteArray("a\r\nb\xE2\x80\xA8\r\r\nc\nd\xE2\x80\xA9\xEF\xB7\x90\xEF\xB7\x91") << QString();
     QTest::newRow("NUL after a separator") << QByteArray("a\xE2\x80\xA9\nbcd\0", 9) << nul;
-    QTest::newRow("separator in what is not UTF-8") << QByteArray("a\xE2\x80\xA9\nb\xE9") << QString();
 }
 
 void TestTextFile::refusesWhatAnyPartHolds()
@@ -304,7 +309,7 @@ void TestTextFile::stoppedLoadLeavesTheBufferAsItWas_data()
     const QByteArray utf8 = QByteArray("caf\xC3\xA9\r\n").repeated(10);
     QTest::newRow("first part") << utf8 << 1;
     QTest::newRow("last part") << utf8 << 5;
-    QTest::newRow("reading again as 8-bit") << utf8 + "\xE9" << 9;
+    QTest::newRow("the part that turns out 8-bit") << utf8 + "\xE9" << 5;
 }
 
 void TestTextFile::stoppedLoadLeavesTheBufferAsItWas()
@@ -321,7 +326,7 @@ void TestTextFile::stoppedLoadLeavesTheBufferAsItWas()
     qint64 lastDone = 0;
     bool steady = true;
     const TextFile::TProgress progress = [&](qint64 done, qint64 total) {
-        steady = steady && total == contents.size() && done <= total && (done > lastDone || done < lastDone / 2);
+        steady = steady && total == contents.size() && done <= total && done > lastDone;
         lastDone = done;
         return ++calls < stopAtCall;
     };

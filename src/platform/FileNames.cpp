@@ -53,10 +53,23 @@ QString JoinedPath(const QString& root, const QStringList& parts, QChar separato
     return path;
 }
 
+// ".." leads up from where the file system says the part before it leads (the target of a
+// symbolic link), as it does for the shell and for every program that opens the name; only
+// the part that does not exist is cleaned as text.
+QString WithParentsResolved(const QString& absolute)
+{
+    const QStringList parts = absolute.split(u'/');
+    const qsizetype last = parts.lastIndexOf(QStringLiteral(".."));
+    if (last < 0)
+        return absolute;
+    const QString head = FileSystem::ResolveExistingPart(parts.first(last + 1).join(u'/'));
+    return head + u'/' + parts.sliced(last + 1).join(u'/');
+}
+
 QString ExpandPosix(const QString& name, const QString& currentDir)
 {
     const QString base = currentDir.isEmpty() ? QDir::currentPath() : currentDir;
-    const QString absolute = name.startsWith(u'/') ? name : base + u'/' + name;
+    const QString absolute = WithParentsResolved(name.startsWith(u'/') ? name : base + u'/' + name);
     return FileSystem::SpellAsOnDisk(JoinedPath(QStringLiteral("/"), ResolvedParts(absolute, u'/'), u'/', name));
 }
 

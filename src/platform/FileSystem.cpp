@@ -1,9 +1,9 @@
 #include "FileSystem.h"
 
 #include "Errors.h"
+#include "PosixFile.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdlib>
@@ -122,56 +122,6 @@ bool IsChangeable(const Found& found, const QString& name)
     return found.exists && S_ISREG(found.status.st_mode) && !IsHidden(name) && !ModeIsReadOnly(found.status);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    // Closes now, so that a failure of the close itself can be seen.
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool ReadAll(int fd, QByteArray* data)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count > 0)
-            data->append(buffer, count);
-        else if (count == 0)
-            return true;
-        else if (errno != EINTR)
-            return false;
-    }
-}
-
-bool WriteAll(int fd, const char* data, qsizetype size)
-{
-    qsizetype written = 0;
-    while (written < size) {
-        const ssize_t count = ::write(fd, data + written, size_t(size - written));
-        if (count > 0)
-            written += count;
-        else if (count == 0 || errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString FindOnDisk(const QString& name)
@@ -216,10 +166,10 @@ QByteArray ReadWholeFile(const QString& name)
     const Found found = LookUp(name);
     if (!found.exists || !S_ISREG(found.status.st_mode))
         throw EFOpenError(name);
-    FileDescriptor file(::open(QFile::encodeName(found.path).constData(), O_RDONLY | O_CLOEXEC));
+    TFileDescriptor file(::open(QFile::encodeName(found.path).constData(), O_RDONLY | O_CLOEXEC));
     QByteArray data;
     data.reserve(qsizetype(found.status.st_size));
-    if (file.Get() < 0 || !ReadAll(file.Get(), &data))
+    if (file.Get() < 0 || !PosixFile::ReadAll(file.Get(), &data))
         throw EFOpenError(name);
     return data;
 }
@@ -229,10 +179,32 @@ void WriteWholeFile(const QString& name, const QByteArray& data)
     const Found found = LookUp(name);
     if (found.exists && ModeIsReadOnly(found.status))
         throw EFCreateError(name);
-    FileDescriptor file(::open(QFile::encodeName(found.path).constData(),
+    TFileDescriptor file(::open(QFile::encodeName(found.path).constData(),
                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0 || !WriteAll(file.Get(), data.constData(), data.size()) || !file.Close())
+    if (file.Get() < 0 || !PosixFile::WriteAll(file.Get(), data.constData(), data.size()) || !file.Close())
         throw EFCreateError(name);
+}
+
+QString ResolveExistingPart(const QString& name)
+{
+    QString existing = SpellAsOnDisk(name);
+    QString rest;
+    while (!existing.isEmpty()) {
+        char* resolved = ::realpath(QFile::encodeName(existing).constData(), nullptr);
+        if (resolved) {
+            QString path = QFile::decodeName(resolved);
+            std::free(resolved);
+            if (!rest.isEmpty())
+                path += (path.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + rest;
+            return path;
+        }
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        rest = rest.isEmpty() ? existing.mid(slash + 1) : existing.mid(slash + 1) + QLatin1Char('/') + rest;
+        existing.truncate(slash);
+    }
+    return name;
 }
 
 QString SaveTarget(const QString& name)
@@ -244,73 +216,6 @@ QString SaveTarget(const QString& name)
     const QString target = resolved ? QFile::decodeName(resolved) : found.path;
     std::free(resolved);
     return target;
-}
-
-TReplacement::TReplacement(const QString& name) : name_(name), target_(SaveTarget(name))
-{
-    struct stat previous {};
-    const bool exists = !target_.isEmpty() && Status(target_, &previous);
-    if (target_.isEmpty() || (exists && (!S_ISREG(previous.st_mode) || ModeIsReadOnly(previous))))
-        throw EFCreateError(name_);
-    const qsizetype slash = target_.lastIndexOf(QLatin1Char('/'));
-    const QString prefix = target_.left(slash + 1) + QLatin1Char('.') + target_.mid(slash + 1) + QLatin1Char('.');
-    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        aside_ = QFile::encodeName(prefix + QString::number(QRandomGenerator::global()->generate(), 36));
-        fd_ = ::open(aside_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0)
-        throw EFCreateError(name_);
-    if (exists) {
-        // Another owner's file stays theirs where the system lets it; the mode is kept exactly.
-        [[maybe_unused]] const int ignored = ::fchown(fd_, previous.st_uid, previous.st_gid);
-        if (::fchmod(fd_, previous.st_mode & 07777) != 0)
-            throw EFCreateError(name_);
-    }
-}
-
-TReplacement::~TReplacement()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!aside_.isEmpty())
-        ::unlink(aside_.constData());
-}
-
-void TReplacement::Write(const char* data, qsizetype size)
-{
-    if (fd_ < 0 || !WriteAll(fd_, data, size))
-        throw EFCreateError(name_);
-}
-
-void TReplacement::Finish()
-{
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
-        throw EFCreateError(name_);
-}
-
-void TReplacement::PutInPlace()
-{
-    if (fd_ >= 0 || aside_.isEmpty() || ::rename(aside_.constData(), QFile::encodeName(target_).constData()) != 0)
-        throw EFCreateError(name_);
-    aside_.clear();
-    // The rename itself is made durable, so that a crash cannot bring the old name back.
-    const qsizetype slash = target_.lastIndexOf(QLatin1Char('/'));
-    const QString folderName = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : target_.left(slash);
-    FileDescriptor folder(::open(QFile::encodeName(folderName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0)
-        ::fsync(folder.Get());
-}
-
-void ReplaceWholeFile(const QString& name, const QByteArray& data)
-{
-    TReplacement replacement(name);
-    replacement.Write(data.constData(), data.size());
-    replacement.Finish();
-    replacement.PutInPlace();
 }
 
 } // namespace FileSystem

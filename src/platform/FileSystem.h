@@ -34,37 +34,12 @@ QByteArray ReadWholeFile(const QString& name);
 // the file cannot be created, is read-only, or takes less than the whole of Data.
 void WriteWholeFile(const QString& name, const QByteArray& data);
 
+// The absolute path Name leads to: its longest leading part that exists, resolved as the system
+// resolves it (symbolic links, "." and ".."), followed by the rest as given. Name as given when
+// nothing of it can be resolved.
+QString ResolveExistingPart(const QString& name);
+
 // Where a save of Name lands: the file as spelled on disk, or the file a symbolic link names.
 QString SaveTarget(const QString& name);
-
-// A new version of a file, written beside it and put in its place only once it is whole on
-// disk, so that a failed or interrupted write leaves the file as it was. The new file keeps
-// the previous file's mode and owner; saving through a symbolic link replaces the file the
-// link names. Every failure raises EFCreateError with the name given; until PutInPlace
-// succeeds, the file beside is removed when the replacement ends.
-class TReplacement {
-public:
-    // Refuses a read-only file and a name held by something other than an ordinary file.
-    explicit TReplacement(const QString& name);
-    ~TReplacement();
-    TReplacement(const TReplacement&) = delete;
-    TReplacement& operator=(const TReplacement&) = delete;
-
-    const QString& Target() const { return target_; }
-    void Write(const char* data, qsizetype size);
-    // Flushes the new contents to disk; after this the previous file may be moved aside.
-    void Finish();
-    // Renames the new file to the target's name.
-    void PutInPlace();
-
-private:
-    QString name_;
-    QString target_;
-    QByteArray aside_;
-    int fd_ = -1;
-};
-
-// Writes all of Data as the whole file through a TReplacement.
-void ReplaceWholeFile(const QString& name, const QByteArray& data);
 
 } // namespace FileSystem

@@ -3,6 +3,7 @@
 #include "HelpEngine.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 #include <utility>
 
@@ -24,7 +25,22 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name)
         if (page.isValid())
             return page;
     }
+    if (type == QTextDocument::ImageResource)
+        return ImageFromRoot(url);
     return ReadFromRoot(type, url);
+}
+
+// Always an image: given anything else (no data, or data that is no picture), Qt's image
+// handler opens the file by its name itself, past every rule here, and a pipe would hold the
+// viewer up. A picture that may not be shown is an empty speck.
+QImage THelpBrowser::ImageFromRoot(const QUrl& url) const
+{
+    QImage image = QImage::fromData(ReadFromRoot(QTextDocument::ImageResource, url).toByteArray());
+    if (image.isNull()) {
+        image = QImage(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    return image;
 }
 
 // A value that is not null, even when empty, keeps the document from reading the file itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVariant>
@@ -27,6 +28,7 @@ public:
 
 private:
     QVariant ReadFromRoot(int type, const QUrl& url) const;
+    QImage ImageFromRoot(const QUrl& url) const;
 
     PageSource pages_;
     QString root_;

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Errors.h"
+#include "FileReplacement.h"
 #include "FileSystem.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 
@@ -17,6 +18,9 @@ private slots:
     void cleanupTestCase();
     void installsEachFile_data();
     void installsEachFile();
+    void installsTheProgramStripped();
+    void documentsThePackageAsDebianDoes_data();
+    void documentsThePackageAsDebianDoes();
     void desktopEntryIsValidAndNamesWhatIsInstalled();
     void answersWithoutAWindow_data();
     void answersWithoutAWindow();
@@ -25,6 +29,8 @@ private slots:
 private:
     QString Staged(const QString& path) const { return stage_.filePath(QStringLiteral("usr/") + path); }
     QString CopyFocusedText(const QString& window);
+    static QByteArray Run(const QString& program, const QStringList& arguments, const QByteArray& input,
+                          QByteArray* errors = nullptr);
 
     QTemporaryDir stage_;
     QTemporaryDir config_;
@@ -60,6 +66,8 @@ void TestInstalled::installsEachFile_data()
     QTest::newRow("desktop entry") << "share/applications/norvel.desktop" << 0;
     QTest::newRow("MIME type of assembly sources") << "share/mime/packages/norvel.xml" << 0;
     QTest::newRow("help file") << "share/norvel/Norvel.hlp" << 0;
+    QTest::newRow("assembler adapter") << "bin/norvel-nasm" << 0;
+    QTest::newRow("linker adapter") << "bin/norvel-ld" << 0;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("icon %d", size) << QStringLiteral("share/icons/hicolor/%1x%1/apps/norvel.png").arg(size) << size;
 }
@@ -75,9 +83,88 @@ void TestInstalled::installsEachFile()
     if (iconSize > 0) {
         const QImage icon(file.filePath());
         QCOMPARE(icon.size(), QSize(iconSize, iconSize));
-        // Drawn from the program's picture: a red sphere in the middle, black in the corner.
-        QCOMPARE(icon.pixel(0, 0) & 0xFFFFFF, 0u);
-        QVERIFY(qRed(icon.pixel(iconSize / 2, iconSize / 2)) > 128);
+        // Drawn from the program's picture: a red sphere in the middle, on nothing, with an edge that
+        // fades rather than steps.
+        QVERIFY(icon.hasAlphaChannel());
+        const int last = iconSize - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+            QCOMPARE(qAlpha(icon.pixel(corner)), 0);
+        const QRgb middle = icon.pixel(iconSize / 2, iconSize / 2);
+        QCOMPARE(qAlpha(middle), 255);
+        QVERIFY(qRed(middle) > 128);
+        bool softEdge = false;
+        for (int x = 0; x < iconSize / 2; ++x) {
+            const int alpha = qAlpha(icon.pixel(x, iconSize / 2));
+            softEdge = softEdge || (alpha > 0 && alpha < 255);
+        }
+        QVERIFY2(softEdge, "the sphere's left edge has no half-transparent pixel");
+    }
+}
+
+QByteArray TestInstalled::Run(const QString& program, const QStringList& arguments, const QByteArray& input,
+                              QByteArray* errors)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        qWarning().noquote() << program << "did not start:" << process.errorString();
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    const QByteArray complaints = process.readAllStandardError();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qWarning().noquote() << program << arguments << "failed:" << complaints;
+    if (errors)
+        *errors = complaints;
+    return process.readAllStandardOutput();
+}
+
+// Stripped by the install itself, not only when packaged.
+void TestInstalled::installsTheProgramStripped()
+{
+    const QStringList arguments = {QStringLiteral("-b"), Staged(QStringLiteral("bin/norvel"))};
+    const QString description = QString::fromUtf8(Run(QStringLiteral("file"), arguments, {}));
+    QVERIFY2(description.contains(QStringLiteral("ELF")) && description.contains(QStringLiteral(", stripped")),
+             qPrintable(description));
+}
+
+// Where and in what form a Debian user finds them: the changelog and the manual pages compressed.
+void TestInstalled::documentsThePackageAsDebianDoes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("copyright in the machine-readable form") << "share/doc/norvel/copyright"
+        << "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n";
+    QTest::newRow("changelog") << "share/doc/norvel/changelog.gz" << "norvel \\(\\d[^)]*\\) \\w+; urgency=\\w+\n";
+    for (const char* program : {"norvel", "norvel-nasm", "norvel-ld"}) {
+        const QString title = QString::fromLatin1(program).toUpper().replace(u'-', QStringLiteral("\\-"));
+        QTest::addRow("manual page of %s", program) << QStringLiteral("share/man/man1/%1.1.gz").arg(program)
+            << QRegularExpression::escape(QStringLiteral(".TH %1 1 ").arg(title));
+    }
+}
+
+void TestInstalled::documentsThePackageAsDebianDoes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, opening);
+    QFile file(Staged(path));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QByteArray text = file.readAll();
+    if (path.endsWith(u".gz"))
+        text = Run(QStringLiteral("gzip"), {QStringLiteral("-d"), QStringLiteral("-c")}, text);
+    const QString content = QString::fromUtf8(text);
+    const QRegularExpression expected(QStringLiteral("\\A") + opening);
+    QVERIFY2(expected.match(content).hasMatch(), qPrintable(content.left(200)));
+    if (path.startsWith(u"share/man/")) {
+        // The page as man shows it, with every warning groff has.
+        QByteArray warnings;
+        const QStringList arguments = {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-P-bou"),
+                                         QStringLiteral("-ww")};
+        const QString shown = QString::fromUtf8(Run(QStringLiteral("groff"), arguments, text, &warnings));
+        QVERIFY2(warnings.isEmpty(), warnings.constData());
+        QVERIFY2(shown.contains(QStringLiteral("NAME")) && shown.contains(QStringLiteral("SYNOPSIS")),
+                 qPrintable(shown));
+        QVERIFY2(!shown.contains(u'@'), "a value was not filled in");
     }
 }
 

@@ -15,12 +15,15 @@ private slots:
     void declaresWhatTheProgramNeeds();
     void holdsTheInstalledFiles_data();
     void holdsTheInstalledFiles();
+    void changelogBeginsWithThisVersion();
+    void holdsTheProgramStripped();
 
 private:
     static QString Run(const QString& program, const QStringList& arguments, const QString& folder = QString());
     QString Field(const QString& name) const;
 
     QTemporaryDir packages_;
+    QString unpacked_;
     QString info_;
     QString contents_;
 };
@@ -47,6 +50,8 @@ void TestPackage::initTestCase()
     const QString deb = packages_.filePath(debs.constFirst());
     info_ = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("--info"), deb});
     contents_ = Run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
+    unpacked_ = packages_.filePath(QStringLiteral("unpacked"));
+    Run(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), deb, unpacked_});
 }
 
 // The value of a control field in dpkg-deb's report, on one line.
@@ -65,6 +70,7 @@ void TestPackage::declaresWhatTheProgramNeeds_data()
     QTest::newRow("Depends libc6") << "Depends" << "libc6";
     QTest::newRow("Recommends dosbox") << "Recommends" << "dosbox";
     QTest::newRow("Recommends nasm") << "Recommends" << "nasm";
+    QTest::newRow("Recommends binutils, whose ld the linker adapter runs") << "Recommends" << "binutils";
 }
 
 void TestPackage::declaresWhatTheProgramNeeds()
@@ -87,12 +93,34 @@ void TestPackage::holdsTheInstalledFiles_data()
     QTest::newRow("help file") << "./usr/share/norvel/Norvel.hlp";
     QTest::newRow("small icon") << "./usr/share/icons/hicolor/16x16/apps/norvel.png";
     QTest::newRow("large icon") << "./usr/share/icons/hicolor/256x256/apps/norvel.png";
+    QTest::newRow("copyright") << "./usr/share/doc/norvel/copyright";
+    QTest::newRow("changelog") << "./usr/share/doc/norvel/changelog.gz";
+    for (const char* program : {"norvel", "norvel-nasm", "norvel-ld"})
+        QTest::addRow("manual page of %s", program) << QStringLiteral("./usr/share/man/man1/%1.1.gz").arg(program);
 }
 
 void TestPackage::holdsTheInstalledFiles()
 {
     QFETCH(QString, path);
     QVERIFY2(contents_.contains(QLatin1Char(' ') + path + QLatin1Char('\n')), qPrintable(contents_));
+}
+
+// The package's version and the newest entry of its changelog are one.
+void TestPackage::changelogBeginsWithThisVersion()
+{
+    const QString changelog = Run(QStringLiteral("gzip"), {QStringLiteral("-d"), QStringLiteral("-c"),
+                                  unpacked_ + QStringLiteral("/usr/share/doc/norvel/changelog.gz")});
+    const QString version = Field(QStringLiteral("Version"));
+    QVERIFY(!version.isEmpty());
+    QVERIFY2(changelog.startsWith(QStringLiteral("norvel (%1) ").arg(version)), qPrintable(changelog.left(200)));
+}
+
+void TestPackage::holdsTheProgramStripped()
+{
+    const QString description = Run(QStringLiteral("file"), {QStringLiteral("-b"),
+                                    unpacked_ + QStringLiteral("/usr/bin/norvel")});
+    QVERIFY2(description.contains(QStringLiteral("ELF")) && description.contains(QStringLiteral(", stripped")),
+             qPrintable(description));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

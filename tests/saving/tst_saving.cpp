@@ -1,0 +1,225 @@
+// Saves on faulty file systems (through the fault shim loaded with LD_PRELOAD) and saves over a
+// file that another program changed.
+#include "MDIEdit.h"
+#include "MDIFrame.h"
+#include "TestSupport.h"
+#include "TextArea.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <memory>
+
+using FileMap = QMap<QString, QByteArray>;
+
+namespace {
+
+using ArmFault = int (*)(const char* call, int nth, int error);
+
+ArmFault FaultShim()
+{
+    return reinterpret_cast<ArmFault>(::dlsym(RTLD_DEFAULT, "norvel_fault_arm"));
+}
+
+// The descriptors this process holds.
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// Every entry of the folder, hidden ones too, with the contents of the files.
+FileMap EntriesIn(const QString& folder)
+{
+    FileMap entries;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        entries[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("<folder>") : ReadFile(dir.filePath(name));
+    return entries;
+}
+
+// Answers the message boxes that show, in turn, and keeps their texts.
+class MessageBoxAnswers {
+public:
+    explicit MessageBoxAnswers(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this]() { Poll(); });
+        timer_.start(20);
+    }
+    QStringList Texts;
+
+private:
+    void Poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Texts << box->text();
+        QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
+        if (button)
+            button->click();
+        else
+            box->reject();
+    }
+
+    QList<QMessageBox::StandardButton> answers_;
+    QTimer timer_;
+};
+
+} // namespace
+
+class TestSaving : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
+    void fileChangedByAnotherProgram();
+
+private:
+    QString Work(const QString& name) const { return env_->Work(name); }
+    TEditForm* Open(const QString& name);
+    void Type(TEditForm* editor, const QString& text);
+
+    std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
+};
+
+void TestSaving::init()
+{
+    env_ = std::make_unique<IsolatedEnvironment>();
+    Settings = TSettings();
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    // The tick writes the settings file, with renames and flushes of its own.
+    frame_->Timer1->stop();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void TestSaving::cleanup()
+{
+    frame_.reset();
+    FrameForm = nullptr;
+    env_.reset();
+}
+
+TEditForm* TestSaving::Open(const QString& name)
+{
+    return frame_->OpenSourceFile(Work(name));
+}
+
+void TestSaving::Type(TEditForm* editor, const QString& text)
+{
+    editor->Memo1->moveCaret(TTextArea::TMove::End);
+    QTest::keyClicks(editor->Memo1, text);
+}
+
+void TestSaving::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("call"); // the call that fails, or the backup's state
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message"); // %1 the file, %2 its backup
+    const QString cannotCreate = "Cannot create file %1";
+    const QString backupRefused = "Cannot create file %1: its backup %2 cannot be replaced "
+                                  "(it is read-only or not a file)";
+    QTest::newRow("moving the previous backup aside") << "rename" << 1 << EXDEV << cannotCreate;
+    QTest::newRow("moving the file to its backup name") << "rename" << 2 << EPERM << cannotCreate;
+    QTest::newRow("putting the new file in place") << "rename" << 3 << EROFS << cannotCreate;
+    QTest::newRow("the mode refused on the new file") << "fchmod" << 1 << EPERM << cannotCreate;
+    QTest::newRow("the flush fails") << "fsync" << 1 << EIO << cannotCreate;
+    QTest::newRow("a read-only backup") << "read-only backup" << 0 << 0 << backupRefused;
+    QTest::newRow("a folder as backup") << "folder backup" << 0 << 0 << backupRefused;
+}
+
+// After any failure the file and its backup are as they were, nothing hidden is left beside
+// them, no descriptor stays open, and the text stays in the window, still to be saved.
+void TestSaving::failedSaveChangesNothing()
+{
+    QFETCH(QString, call);
+    QFETCH(int, nth);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    const ArmFault arm = FaultShim();
+    if (!arm)
+        QSKIP("the fault shim is not loaded (run through ctest, which preloads it)");
+    QVERIFY(WriteFile(Work("hello.asm"), "old\r\n"));
+    if (call == u"folder backup") {
+        QVERIFY(QDir(env_->WorkDir()).mkpath("hello.BAK"));
+        QVERIFY(WriteFile(Work("hello.BAK/inside"), "kept"));
+    } else {
+        QVERIFY(WriteFile(Work("hello.BAK"), "older\r\n"));
+    }
+    if (call == u"read-only backup")
+        QVERIFY(QFile::setPermissions(Work("hello.BAK"), QFile::ReadOwner));
+    TEditForm* editor = Open("hello.asm");
+    QVERIFY(editor);
+    Type(editor, "NEW");
+    const FileMap before = EntriesIn(env_->WorkDir());
+    int descriptors = 0;
+
+    // The first error box may open files of the toolkit's own (fonts, caches) for good: the
+    // descriptors are counted after it, and must stay as many over the attempts that follow.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt == 1)
+            descriptors = OpenDescriptors();
+        MessageBoxAnswers boxes({QMessageBox::Ok});
+        if (nth > 0)
+            arm(call.toLatin1().constData(), nth, error);
+        editor->Save1->trigger();
+        arm("", 0, 0);
+        const QString expected = QString(message).replace("%1", Work("hello.asm")).replace("%2", Work("hello.BAK"));
+        QCOMPARE(boxes.Texts, QStringList{expected});
+    }
+
+    QCOMPARE(EntriesIn(env_->WorkDir()), before);
+    QCOMPARE(OpenDescriptors(), descriptors);
+    QVERIFY(editor->Memo1->isModified());
+    QCOMPARE(editor->windowTitle(), Work("hello.asm") + " - modified");
+    QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("old\nNEW"));
+}
+
+// Another program rewrites the file after it was opened. Save asks; No changes nothing; Yes
+// saves, the other program's text becoming the backup; the next save asks no more.
+void TestSaving::fileChangedByAnotherProgram()
+{
+    QVERIFY(WriteFile(Work("hello.asm"), "old\r\n"));
+    TEditForm* editor = Open("hello.asm");
+    QVERIFY(editor);
+    Type(editor, "NEW");
+    QVERIFY(WriteFile(Work("hello.asm"), "theirs\r\n"));
+    const QString question = Work("hello.asm") + " has been changed by another program since it was opened. "
+                                                 "Save and replace it?";
+    {
+        MessageBoxAnswers boxes({QMessageBox::No});
+        editor->Save1->trigger();
+        QCOMPARE(boxes.Texts, QStringList{question});
+    }
+    QCOMPARE(EntriesIn(env_->WorkDir()), (FileMap{{"hello.asm", "theirs\r\n"}}));
+    QVERIFY(editor->Memo1->isModified());
+    {
+        MessageBoxAnswers boxes({QMessageBox::Yes});
+        editor->Save1->trigger();
+        QCOMPARE(boxes.Texts, QStringList{question});
+    }
+    QCOMPARE(EntriesIn(env_->WorkDir()), (FileMap{{"hello.asm", "old\r\nNEW"}, {"hello.BAK", "theirs\r\n"}}));
+    QVERIFY(!editor->Memo1->isModified());
+    {
+        MessageBoxAnswers boxes({});
+        Type(editor, "!");
+        editor->Save1->trigger();
+        QCOMPARE(boxes.Texts, QStringList());
+    }
+    QCOMPARE(EntriesIn(env_->WorkDir()), (FileMap{{"hello.asm", "old\r\nNEW!"}, {"hello.BAK", "old\r\nNEW"}}));
+}
+
+QTEST_MAIN(TestSaving)
+#include "tst_saving.moc"
