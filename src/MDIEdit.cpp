@@ -313,12 +313,9 @@ void TEditForm::SaveAs()
     if (name.isEmpty())
         return;
     FileName = name;
-<<<<<<< HEAD
     ApplyLooks();
-=======
     // Another file of that name is replaced without a question, as the save dialog agreed.
     loaded_ = FileSystem::StampOf(name);
->>>>>>> main
     Save();
 }
 

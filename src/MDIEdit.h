@@ -171,10 +171,7 @@ private:
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
     TTextEncoding encoding_ = TTextEncoding::Utf8;
-<<<<<<< HEAD
     TAsmTextColours* asmColours_ = nullptr;
-=======
     TFileStamp loaded_; // the file as loaded or last saved
->>>>>>> main
     TFileDialogState saveDialogState_;
 };
