@@ -51,6 +51,25 @@ qint32 ColorValue(const QColor& color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
+bool IsWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || QStringView(u"_.%@?$").contains(c);
+}
+
+QString WordToLookUp(const TTextArea* memo)
+{
+    if (memo->hasSelection())
+        return memo->selectedText();
+    const TTextBuffer& text = memo->buffer();
+    qsizetype start = memo->position();
+    qsizetype end = start;
+    while (start > 0 && IsWordCharacter(text.At(start - 1)))
+        --start;
+    while (end < text.Length() && IsWordCharacter(text.At(end)))
+        ++end;
+    return text.Text(start, end - start);
+}
+
 QString TopicSearchMacro(const QString& selection)
 {
     return QStringLiteral("JumpID(\"\",\"%1\")").arg(selection.left(MaxShortString)).left(MaxShortString);

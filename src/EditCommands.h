@@ -17,6 +17,11 @@ qint32 ColorValue(const QColor& color);
 // selection cut to 255 characters and the whole macro to 255.
 QString TopicSearchMacro(const QString& selection);
 
+// The word that F1 looks up: the selection, or when there is none the word around the caret
+// (letters, digits and the characters . % @ ? $ _ that assembler words hold); empty when the
+// caret touches no word.
+QString WordToLookUp(const TTextArea* memo);
+
 // The lines of Memo as it shows them: a wrapped line in the pieces it is shown in, each cut to
 // 255 characters. The empty line after a final line break is not among them, so an empty text
 // has none.

@@ -1,6 +1,7 @@
 #include "HelpMenu.h"
 
 #include "HelpEngine.h"
+#include "ProgramFiles.h"
 
 #include <QMessageBox>
 
@@ -17,6 +18,11 @@ void ShowMissingHelpFile(QWidget* parent, const QString& item, const QString& se
     QMessageBox::information(
         parent, item,
         QStringLiteral("No help file is set for %1. Set one in Configure, as \"%2\" under \"Help Files\".").arg(item, setting));
+}
+
+QString X86HelpFile(const QString& configured)
+{
+    return configured.isEmpty() ? ProgramFiles::FindDataFile(QStringLiteral("X86.hlp")) : configured;
 }
 
 void ShowConfiguredHelp(QWidget* parent, const QString& helpFile, const QString& item, const QString& setting)

@@ -12,4 +12,8 @@ void ShowMissingHelpFile(QWidget* parent, const QString& item, const QString& se
 
 // Opens the help file of a help menu item whose file is set in Configure; when none is set, a
 // message says so (see ShowMissingHelpFile).
+// The x86 help file: the one set in Configure, else the reference shipped with the program
+// (empty when neither is there).
+QString X86HelpFile(const QString& configured);
+
 void ShowConfiguredHelp(QWidget* parent, const QString& helpFile, const QString& item, const QString& setting);

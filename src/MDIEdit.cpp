@@ -166,6 +166,10 @@ void TEditForm::CreatePopUpMenu()
     Paste2 = MemoPopUp->addAction(QStringLiteral("Paste"));
     AsmTopicSearch1 = MemoPopUp->addAction(QStringLiteral("Asm Topic Search"));
     X86TopicSearch1 = MemoPopUp->addAction(QStringLiteral("X86 Topic Search"));
+    X86HelpKey = new QAction(this);
+    X86HelpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    X86HelpKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(X86HelpKey);
 }
 
 QFileDialog* TEditForm::CreateSaveFileDialog()
@@ -199,6 +203,7 @@ void TEditForm::ConnectHandlers()
         {Paste2, &TEditForm::PasteFromClipboard},
         {AsmTopicSearch1, &TEditForm::AsmTopicSearch1Click},
         {X86TopicSearch1, &TEditForm::X86TopicSearch1Click},
+        {X86HelpKey, &TEditForm::X86HelpKeyPress},
         {Find1, &TEditForm::Find1Click},
         {FindNext1, &TEditForm::FindNext1Click},
         {FindPrevious1, &TEditForm::FindPrevious1Click},
@@ -550,21 +555,29 @@ void TEditForm::PrintSetup1Click()
 
 void TEditForm::AsmTopicSearch1Click()
 {
-    TopicSearch(Settings.AsmHelpFile, QStringLiteral("Asm Topic Search"), QStringLiteral("Asm Help File"));
+    TopicSearch(Settings.AsmHelpFile, QStringLiteral("Asm Topic Search"), QStringLiteral("Asm Help File"),
+                Memo1->selectedText());
 }
 
 void TEditForm::X86TopicSearch1Click()
 {
-    TopicSearch(Settings.X86HelpFile, QStringLiteral("X86 Topic Search"), QStringLiteral("X86 Help File"));
+    TopicSearch(X86HelpFile(Settings.X86HelpFile), QStringLiteral("X86 Topic Search"), QStringLiteral("X86 Help File"),
+                Memo1->selectedText());
 }
 
-void TEditForm::TopicSearch(const QString& HelpFile, const QString& item, const QString& setting)
+void TEditForm::X86HelpKeyPress()
+{
+    TopicSearch(X86HelpFile(Settings.X86HelpFile), QStringLiteral("X86 Help"), QStringLiteral("X86 Help File"),
+                WordToLookUp(Memo1));
+}
+
+void TEditForm::TopicSearch(const QString& HelpFile, const QString& item, const QString& setting,
+                            const QString& selection)
 {
     if (HelpFile.isEmpty()) {
         ShowMissingHelpFile(this, item, setting);
         return;
     }
-    const QString selection = Memo1->selectedText();
     Application::SetHelpFile(HelpFile);
     if (Application::HelpCommand(HELP_CONTENTS, QString()))
         Application::HelpCommand(HELP_COMMAND, TopicSearchMacro(selection));

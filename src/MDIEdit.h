@@ -89,6 +89,7 @@ public:
     QAction* Paste2 = nullptr;
     QAction* AsmTopicSearch1 = nullptr;
     QAction* X86TopicSearch1 = nullptr;
+    QAction* X86HelpKey = nullptr; // F1: the selection or the word at the caret in the x86 help
 
     // Each dialog is made when it is asked for and released after its use. The printer dialogs
     // read the program's printer when they are made, so each use shows it as it is set up now.
@@ -125,6 +126,7 @@ public slots:
     void PrintSetup1Click();
     void AsmTopicSearch1Click();
     void X86TopicSearch1Click();
+    void X86HelpKeyPress();
 
     // Additions for learners: searching, going to a line, line numbers and colours.
     void Find1Click();
@@ -162,9 +164,9 @@ private:
     void UpdateEditItems();
     // Writes the text's colour, face and size to the settings file.
     void SaveFontSettings();
-    // Item and Setting name the menu item and its help file's setting for a message when
-    // HelpFile is not set.
-    void TopicSearch(const QString& HelpFile, const QString& item, const QString& setting);
+    // Looks Selection up in HelpFile. Item and Setting name the menu item and its help file's
+    // setting for a message when HelpFile is not set.
+    void TopicSearch(const QString& HelpFile, const QString& item, const QString& setting, const QString& selection);
     // Whether Key is the shortcut of an Edit item that may act now.
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 

@@ -585,7 +585,7 @@ void TFrameForm::AsmHelpClick()
 
 void TFrameForm::X86HelpClick()
 {
-    ShowConfiguredHelp(this, Settings.X86HelpFile, QStringLiteral("X86 Help"), QStringLiteral("X86 Help File"));
+    ShowConfiguredHelp(this, X86HelpFile(Settings.X86HelpFile), QStringLiteral("X86 Help"), QStringLiteral("X86 Help File"));
 }
 
 void TFrameForm::NorvelHelpClick()

@@ -142,6 +142,8 @@ private slots:
     void topicSearch();
     void topicSearchWithoutHelpFileSaysWhereToSetIt();
     void topicSearchInWinHelpFile();
+    void helpKeyLooksUpWord_data();
+    void helpKeyLooksUpWord();
 
 private:
     std::unique_ptr<IsolatedEnvironment> env_;
@@ -901,6 +903,43 @@ void TestEditCommands::topicSearchInWinHelpFile()
     QCOMPARE(viewer->CurrentTopic(), QString("Chapter 1: MOV"));
     QVERIFY(viewer->Browser->toPlainText().contains("MOV copies its source to its destination."));
     QVERIFY(!viewer->Message->isVisible());
+    viewer->hide();
+}
+
+void TestEditCommands::helpKeyLooksUpWord_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("topic"); // empty: the contents
+    QTest::addColumn<bool>("notFound");
+    QTest::newRow("selection") << 10 << 13 << "Chapter 1: MOV" << false;
+    QTest::newRow("caret inside a word") << 3 << 3 << "Chapter 1: MOV" << false;
+    QTest::newRow("caret after a word") << 4 << 4 << "Chapter 1: MOV" << false;
+    QTest::newRow("other word at the caret") << 16 << 16 << "Chapter 2: ADD" << false;
+    QTest::newRow("unknown word") << 6 << 6 << "" << true;
+    QTest::newRow("caret on no word") << 0 << 0 << "" << false;
+}
+
+// F1 looks the selection up, or the word at the caret when nothing is selected.
+void TestEditCommands::helpKeyLooksUpWord()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, topic);
+    QFETCH(bool, notFound);
+    QVERIFY(MakeWinHelp(QFINDTESTDATA("x86help.but"), Work("x86.hlp")));
+    TEditForm* editor = NewWindow("\tmov [x], mov\n\tadd ax, 1");
+    Settings.X86HelpFile = Work("x86.hlp");
+    editor->Memo1->setSelection(anchor, caret);
+    editor->Memo1->setFocus();
+
+    QTest::keyClick(editor->Memo1, Qt::Key_F1);
+
+    THelpViewer* viewer = HelpViewer();
+    QTRY_VERIFY(viewer->isVisible());
+    QCOMPARE(viewer->CurrentFile(), Work("x86.hlp"));
+    QCOMPARE(viewer->CurrentTopic(), topic);
+    QCOMPARE(viewer->Message->isVisible(), notFound);
     viewer->hide();
 }
 

@@ -484,7 +484,8 @@ void TestHelpEngine::ownHelpFileHasTopic_data()
                             "mapfile", "configure", "about", "lights", "light-obj", "light-exe", "light-lst",
                             "light-xrf", "light-map", "light-make", "statusbar", "menus", "filemenu",
                             "windowmenu", "helpmenu", "editor", "editorfile", "editmenu", "charactermenu",
-                            "contextmenu", "topicsearch", "helpfiles", "settingsfile"};
+                            "contextmenu", "topicsearch", "linux", "dos", "errorlines", "makefiles", "helpfiles",
+                            "settingsfile"};
     for (const char* topic : topics)
         QTest::newRow(topic) << topic;
 }

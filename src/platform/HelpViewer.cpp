@@ -176,7 +176,7 @@ bool THelpViewer::JumpToContext(const QString& context)
 {
     std::optional<qint32> topic;
     try {
-        topic = document_.WinHelp->FindContext(context);
+        topic = document_.WinHelp->FindWord(context);
     } catch (const EHelpFileError& error) {
         Browser->setPlainText(QStringLiteral("Cannot look up the topic \"%1\" in the help file %2: %3")
                                   .arg(context, name_, error.Message()));

@@ -34,6 +34,10 @@ WinHelpFile::WinHelpFile(QByteArray bytes) : files_(std::move(bytes))
     ReadFonts();
     if (const std::optional<QByteArrayView> contexts = files_.File("|CONTEXT"))
         contexts_.emplace(*contexts, QStringLiteral("the internal file |CONTEXT"));
+    const std::optional<QByteArrayView> keywordTree = files_.File("|KWBTREE");
+    const std::optional<QByteArrayView> keywordTopics = files_.File("|KWDATA");
+    if (keywordTree && keywordTopics)
+        keywords_ = WinHelpKeywords(*keywordTree, *keywordTopics);
     topics_.emplace(RequiredFile("|TOPIC"), blockSize, packed, ReadPhrases());
 }
 
@@ -115,6 +119,13 @@ std::optional<qint32> WinHelpFile::FindContext(const QString& context) const
     if (!contexts_ || context.isEmpty())
         return std::nullopt;
     return contexts_->Find(qint32(ContextHash(context)));
+}
+
+std::optional<qint32> WinHelpFile::FindWord(const QString& word) const
+{
+    if (const std::optional<qint32> topic = FindContext(word))
+        return topic;
+    return keywords_.Find(word);
 }
 
 QString WinHelpFile::LinkToContext(quint32 hash) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WinHelpFileSystem.h"
+#include "WinHelpKeywords.h"
 #include "WinHelpRenderer.h"
 #include "WinHelpTopics.h"
 
@@ -27,6 +28,9 @@ public:
     qint32 ContentsTopic() const { return contents_; }
     // The topic of a context string, found by its hash, so without regard to letter case.
     std::optional<qint32> FindContext(const QString& context) const;
+    // The topic of a word: its context string, else the first topic that lists it as a keyword;
+    // letter case does not matter.
+    std::optional<qint32> FindWord(const QString& word) const;
 
     struct Page {
         QString Title;
@@ -52,5 +56,6 @@ private:
     qint32 contents_ = 0;
     QList<WinHelpFont> fonts_;
     std::optional<WinHelpBTree> contexts_;
+    WinHelpKeywords keywords_;
     std::optional<WinHelpTopics> topics_;
 };

@@ -66,6 +66,7 @@ void TestInstalled::installsEachFile_data()
     QTest::newRow("desktop entry") << "share/applications/norvel.desktop" << 0;
     QTest::newRow("MIME type of assembly sources") << "share/mime/packages/norvel.xml" << 0;
     QTest::newRow("help file") << "share/norvel/Norvel.hlp" << 0;
+    QTest::newRow("x86 reference") << "share/norvel/X86.hlp" << 0;
     QTest::newRow("assembler adapter") << "bin/norvel-nasm" << 0;
     QTest::newRow("linker adapter") << "bin/norvel-ld" << 0;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})

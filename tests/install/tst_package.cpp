@@ -91,6 +91,7 @@ void TestPackage::holdsTheInstalledFiles_data()
     QTest::newRow("desktop entry") << "./usr/share/applications/norvel.desktop";
     QTest::newRow("MIME type") << "./usr/share/mime/packages/norvel.xml";
     QTest::newRow("help file") << "./usr/share/norvel/Norvel.hlp";
+    QTest::newRow("x86 reference") << "./usr/share/norvel/X86.hlp";
     QTest::newRow("small icon") << "./usr/share/icons/hicolor/16x16/apps/norvel.png";
     QTest::newRow("large icon") << "./usr/share/icons/hicolor/256x256/apps/norvel.png";
     QTest::newRow("copyright") << "./usr/share/doc/norvel/copyright";
