@@ -111,9 +111,10 @@ void TAsmWordsTest::nasmKnowsEveryMnemonic()
     for (const TListedWord& word : words)
         source.write(word.Name.toLatin1() + '\n');
     source.close();
+    // The output goes to a file of the test's own: nasm deletes its output file when it finds errors.
     QProcess run;
     run.start(nasm, {QStringLiteral("-f"), QStringLiteral("elf64"), QStringLiteral("-w+label-orphan"),
-                        QStringLiteral("-o"), QStringLiteral("/dev/null"), source.fileName()});
+                        QStringLiteral("-o"), folder.filePath(QStringLiteral("all.o")), source.fileName()});
     QVERIFY(run.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(run.readAllStandardError());
     QStringList unknown;
