@@ -5,6 +5,7 @@
 // opens; the system's file cache is warm, the files having just been written).
 // Run: QT_QPA_PLATFORM=offscreen ./bench_winhelp
 
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "HelpViewer.h"
 

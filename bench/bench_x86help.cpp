@@ -4,6 +4,7 @@
 // page written out as one HTML file and opened the same way in the same viewer.
 // Run from the build folder: QT_QPA_PLATFORM=offscreen bench/bench_x86help [X86.hlp]
 
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "HelpViewer.h"
 #include "WinHelpFile.h"

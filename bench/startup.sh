@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times the real norvel binary and the floor (bench_floor) from process start to their window
-# shown under Xvfb, X connection included, alternating five runs each, and reads the resident
-# memory of each once its window is up. Usage: bench/startup.sh [build folder]
+# shown under Xvfb, X connection included, alternating RUNS runs each (nine unless set), and
+# reads the resident memory of each once its window is up. Usage: bench/startup.sh [build folder]
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
+runs=${RUNS:-9}
 config=$(mktemp -d)
 work=$(mktemp -d)
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 2>/dev/null)
@@ -31,14 +32,14 @@ run() {
 
 norvel=()
 floor=()
-for _ in 1 2 3 4 5; do
+for _ in $(seq "$runs"); do
   norvel+=("$(run '^Norvel$' "$build/norvel")")
   floor+=("$(run '^Floor$' "$build/bench/bench_floor")")
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 nms=$(median $(printf '%s\n' "${norvel[@]}" | cut -d' ' -f1))
 fms=$(median $(printf '%s\n' "${floor[@]}" | cut -d' ' -f1))
 nkib=$(median $(printf '%s\n' "${norvel[@]}" | cut -d' ' -f2))
 fkib=$(median $(printf '%s\n' "${floor[@]}" | cut -d' ' -f2))
-awk -v n="$nms" -v f="$fms" 'BEGIN { printf "start-up to window shown, median of 5: Norvel %d ms | floor %d ms | ratio %.2f\n", n, f, n / f }'
-awk -v n="$nkib" -v f="$fkib" 'BEGIN { printf "resident once shown, median of 5: Norvel %.1f MB | floor %.1f MB | ratio %.2f\n", n / 1024, f / 1024, n / f }'
+awk -v r="$runs" -v n="$nms" -v f="$fms" 'BEGIN { printf "start-up to window shown, median of %d: Norvel %d ms | floor %d ms | ratio %.2f\n", r, n, f, n / f }'
+awk -v r="$runs" -v n="$nkib" -v f="$fkib" 'BEGIN { printf "resident once shown, median of %d: Norvel %.1f MB | floor %.1f MB | ratio %.2f\n", r, n / 1024, f / 1024, n / f }'

@@ -5,21 +5,21 @@
 #include "CpuText.h"
 #include "CpuWindow.h"
 #include "DebugMarks.h"
-#include "DosBox.h"
+#include "DosPrograms.h"
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
-#include "MDIFrame.h"
 #include "PseudoTerminal.h"
 #include "SettingKeys.h"
+#include "SettingsStore.h"
 #include "TextArea.h"
 #include "TextBuffer.h"
+#include "Workbench.h"
 
 #include <QDir>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -35,7 +35,8 @@ QString SamePath(const QString& file)
 
 } // namespace
 
-TDebugCommands::TDebugCommands(TFrameForm* frame) : QObject(frame), frame_(frame), marks_(new TDebugMarks(this))
+TDebugCommands::TDebugCommands(TWorkbench* workbench)
+    : QObject(workbench->Window()), workbench_(workbench), marks_(new TDebugMarks(this))
 {
     CreateMenu();
     UpdateActions();
@@ -43,7 +44,7 @@ TDebugCommands::TDebugCommands(TFrameForm* frame) : QObject(frame), frame_(frame
 
 void TDebugCommands::CreateMenu()
 {
-    Debug1 = new QMenu(QStringLiteral("&Debug"), frame_);
+    Debug1 = new QMenu(QStringLiteral("&Debug"), workbench_->Window());
     auto add = [this](const char* caption, const char* keys, void (TDebugCommands::*handler)()) {
         QAction* action = Debug1->addAction(QString::fromLatin1(caption));
         if (*keys)
@@ -129,7 +130,7 @@ void TDebugCommands::RunToCursor1Click()
 
 std::pair<QString, int> TDebugCommands::CaretLine() const
 {
-    const TEditForm* editor = frame_->ActiveMDIChild();
+    const TEditForm* editor = workbench_->ActiveMDIChild();
     if (!editor || editor->FileName.isEmpty())
         return {};
     const qsizetype line = editor->Memo1->buffer().LineOf(editor->Memo1->position());
@@ -139,8 +140,8 @@ std::pair<QString, int> TDebugCommands::CaretLine() const
 TEditForm* TDebugCommands::EditorOf(const QString& file) const
 {
     const QString wanted = SamePath(file);
-    for (int i = 0; i < frame_->MDIChildCount(); ++i) {
-        TEditForm* editor = frame_->MDIChildren(i);
+    for (int i = 0; i < workbench_->MDIChildCount(); ++i) {
+        TEditForm* editor = workbench_->MDIChildren(i);
         if (editor && !editor->FileName.isEmpty() && SamePath(editor->FileName) == wanted)
             return editor;
     }
@@ -187,19 +188,19 @@ void TDebugCommands::Stop1Click()
 void TDebugCommands::Arguments1Click()
 {
     bool accepted = false;
-    const QString arguments = QInputDialog::getText(frame_, QStringLiteral("Arguments"),
+    const QString arguments = QInputDialog::getText(workbench_->Window(), QStringLiteral("Arguments"),
                                                     QStringLiteral("Arguments of the debugged program:"),
                                                     QLineEdit::Normal, Settings.DebugArguments, &accepted);
     if (!accepted)
         return;
     TIniFile file;
     Write(file, SettingKeys::DebugArguments, arguments);
-    frame_->LoadSettings();
+    workbench_->LoadSettings();
 }
 
 QString TDebugCommands::ProgramToDebug() const
 {
-    const QString current = frame_->CurrentFileName();
+    const QString current = workbench_->CurrentFileName();
     if (current.isEmpty())
         return program_;
     const QString program = FileNames::ChangeFileExt(current, QStringLiteral(".exe"));
@@ -240,8 +241,8 @@ void TDebugCommands::StartSession()
     });
     OpenConsole(program_);
     TDebugLaunch launch{program_, Settings.DebugArguments, QDir::currentPath(), terminal_->Name(), {}};
-    for (int i = 0; i < frame_->MDIChildCount(); ++i) {
-        const TEditForm* editor = frame_->MDIChildren(i);
+    for (int i = 0; i < workbench_->MDIChildCount(); ++i) {
+        const TEditForm* editor = workbench_->MDIChildren(i);
         if (!editor || editor->FileName.isEmpty())
             continue;
         for (int line : marks_->Lines(editor->Memo1))
@@ -262,16 +263,16 @@ void TDebugCommands::OpenConsole(const QString& program)
             terminal->WriteLine(line);
     });
     connect(terminal_, &TPseudoTerminal::Output, console_, &TConsoleWindow::AppendOutput);
-    frame_->activateWindow();
+    workbench_->Window()->activateWindow();
 }
 
 TCpuWindow* TDebugCommands::ShownCpuWindow()
 {
     if (!cpu_) {
         // The editor the user steps through stays the active window.
-        QMdiSubWindow* active = frame_->MDIArea->activeSubWindow();
-        cpu_ = new TCpuWindow(frame_->MDIArea);
-        frame_->MDIArea->addSubWindow(cpu_);
+        QMdiSubWindow* active = workbench_->WindowArea()->activeSubWindow();
+        cpu_ = new TCpuWindow(workbench_->WindowArea());
+        workbench_->WindowArea()->addSubWindow(cpu_);
         connect(cpu_->RegistersPane, &TRegistersPane::Edited, this, [this](const QString& name, quint64 value) {
             if (session_)
                 session_->SetRegister(name, value);
@@ -282,7 +283,7 @@ TCpuWindow* TDebugCommands::ShownCpuWindow()
         });
         cpu_->show();
         if (active)
-            frame_->MDIArea->setActiveSubWindow(active);
+            workbench_->WindowArea()->setActiveSubWindow(active);
     }
     return cpu_;
 }
@@ -332,8 +333,7 @@ void TDebugCommands::ShowEnd(const QString& reason)
 
 void TDebugCommands::ShowStatus(const QString& text)
 {
-    frame_->Label3->setText(text);
-    frame_->Label3->setToolTip(text);
+    workbench_->ShowCommand(text);
     if (cpu_)
         cpu_->ShowMessage(text);
 }

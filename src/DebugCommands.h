@@ -11,8 +11,8 @@ class QAction;
 class QMenu;
 class TDebugMarks;
 class TEditForm;
-class TFrameForm;
 class TPseudoTerminal;
+class TWorkbench;
 
 // The workbench's Debug menu: starts the program the Run button would run under gdb, steps it,
 // and shows it in the CPU window; the messages go to the workbench's status bar.
@@ -20,7 +20,7 @@ class TDebugCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit TDebugCommands(TFrameForm* frame);
+    explicit TDebugCommands(TWorkbench* workbench);
 
     QMenu* Debug1;
     QAction* StartContinue1;
@@ -72,7 +72,7 @@ private:
     TEditForm* EditorOf(const QString& file) const;
     void ShowCurrentLine(const QString& file, int line);
 
-    TFrameForm* frame_;
+    TWorkbench* workbench_;
     QPointer<TGdbSession> session_;
     QPointer<TCpuWindow> cpu_;
     QPointer<TConsoleWindow> console_;

@@ -1,5 +1,6 @@
 #include "HelpMenu.h"
 
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "ProgramFiles.h"
 

@@ -7,10 +7,10 @@
 #include "FileReplacement.h"
 #include "FileSystem.h"
 #include "FontDialog.h"
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "HelpMenu.h"
 #include "LoadProgress.h"
-#include "MDIFrame.h"
 #include "Pictures.h"
 #include "PrinterSetupDialog.h"
 #include "PrinterText.h"
@@ -18,6 +18,7 @@
 #include "SettingKeys.h"
 #include "SettingsStore.h"
 #include "TextArea.h"
+#include "Workbench.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,7 +87,7 @@ QString SaveRefusal(const QString& name)
 
 } // namespace
 
-TEditForm::TEditForm(TFrameForm* Owner)
+TEditForm::TEditForm(TWorkbench* Owner)
     : SaveFileDialog([this]() { return CreateSaveFileDialog(); },
                      [this](const QFileDialog* dialog) { saveDialogState_.Keep(dialog); }),
       FontDialog1([this]() { return new TFontDialog(this); }),
@@ -94,6 +95,7 @@ TEditForm::TEditForm(TFrameForm* Owner)
       PrinterSetupDialog1([this]() { return new TPrinterSetupDialog(Printer(), this); })
 {
     DeclareForm(this);
+    workbench_ = Owner;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Untitled);
     setWindowIcon(EditorIcon());
@@ -102,7 +104,7 @@ TEditForm::TEditForm(TFrameForm* Owner)
     CreatePopUpMenu();
     ConnectHandlers();
     if (Owner)
-        Owner->MDIArea->addSubWindow(this);
+        Owner->WindowArea()->addSubWindow(this);
 }
 
 TEditForm::~TEditForm() = default;
@@ -341,12 +343,14 @@ QString TEditForm::AskSaveName()
 
 void TEditForm::New1Click()
 {
-    FrameForm->NewChild();
+    if (workbench_)
+        workbench_->NewChild();
 }
 
 void TEditForm::Open1Click()
 {
-    FrameForm->OpenChild();
+    if (workbench_)
+        workbench_->OpenChild();
 }
 
 void TEditForm::Close1Click()
@@ -366,7 +370,8 @@ void TEditForm::SaveAs1Click()
 
 void TEditForm::Exit1Click()
 {
-    FrameForm->Exit1Click();
+    if (workbench_)
+        workbench_->Exit1Click();
 }
 
 void TEditForm::Memo1Change()

@@ -16,9 +16,9 @@ class QMenu;
 class QPrintDialog;
 class TAsmTextColours;
 class TFindDialog;
-class TFrameForm;
 class TTextArea;
 class TPrinterSetupDialog;
+class TWorkbench;
 
 // An editor window: one plain-text document inside the workbench. Its caption is the
 // workbench's current file name.
@@ -27,7 +27,7 @@ class TEditForm : public QMdiSubWindow {
 
 public:
     // Creates the window inside Owner's MDI area, hidden until shown.
-    explicit TEditForm(TFrameForm* Owner);
+    explicit TEditForm(TWorkbench* Owner);
     ~TEditForm() override;
 
     // Face, size and colour from the settings store; raises ERangeError for a colour out of range.
@@ -170,6 +170,7 @@ private:
     // Whether Key is the shortcut of an Edit item that may act now.
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
+    TWorkbench* workbench_ = nullptr; // the workbench holding this window
     TTextEncoding encoding_ = TTextEncoding::Utf8;
     TFileStamp loaded_; // the file as loaded or last saved
     TAsmTextColours* asmColours_ = nullptr;

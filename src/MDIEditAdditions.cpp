@@ -5,7 +5,7 @@
 #include "FindDialog.h"
 #include "GoToLineDialog.h"
 #include "LineColumn.h"
-#include "MDIFrame.h"
+#include "Workbench.h"
 #include "SettingKeys.h"
 #include "TextArea.h"
 
@@ -56,9 +56,9 @@ TFindDialog* TEditForm::FindDialog()
 {
     if (!FindDialog1) {
         FindDialog1 = new TFindDialog(Memo1, this);
-        connect(FindDialog1, &TFindDialog::Note, this, [](const QString& note) {
-            if (FrameForm)
-                FrameForm->CaretPlace->ShowNote(note);
+        connect(FindDialog1, &TFindDialog::Note, this, [this](const QString& note) {
+            if (workbench_)
+                workbench_->ShowNote(note);
         });
     }
     return FindDialog1;

@@ -4,6 +4,7 @@
 #include "FolderIndex.h"
 #include "OnDemand.h"
 #include "SettingsStore.h"
+#include "Workbench.h"
 
 #include <QMainWindow>
 
@@ -23,21 +24,23 @@ class TEditForm;
 struct TToolCommand;
 
 // The workbench: the MDI frame with its menus, button panel, lights and status bar.
-class TFrameForm : public QMainWindow {
+class TFrameForm : public QMainWindow, public TWorkbench {
     Q_OBJECT
 
 public:
     explicit TFrameForm(QWidget* parent = nullptr);
     ~TFrameForm() override;
 
+    QWidget* Window() override { return this; }
+    QMdiArea* WindowArea() const override { return MDIArea; }
     // The original's MDI queries.
-    TEditForm* ActiveMDIChild() const;
-    int MDIChildCount() const;
-    TEditForm* MDIChildren(int index) const;
-    // The caption of the active editor window, or the empty text when there is none.
-    QString CurrentFileName() const;
-
-    void LoadSettings();
+    TEditForm* ActiveMDIChild() const override;
+    int MDIChildCount() const override;
+    TEditForm* MDIChildren(int index) const override;
+    QString CurrentFileName() const override;
+    void LoadSettings() override;
+    void ShowNote(const QString& note) override;
+    void ShowCommand(const QString& text) override;
     // Opens a file in a new editor window as the Open button does: the stored font, the file's
     // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
     TEditForm* OpenSourceFile(const QString& FileName);
@@ -106,9 +109,9 @@ public:
     TOnDemand<QFileDialog> OpenFileDialog;
 
 public slots:
-    void NewChild();
-    void OpenChild();
-    void Exit1Click();
+    void NewChild() override;
+    void OpenChild() override;
+    void Exit1Click() override;
     void TileHorizClick();
     void Cascade1Click();
     void ArrangeIcons1Click();

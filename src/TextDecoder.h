@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextFile.h"
+#include "TextEncoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString CodePoint(QChar character)
-{
-    return QStringLiteral("U+") + QString::number(character.unicode(), 16).toUpper().rightJustified(4, u'0');
-}
-
 // An ordinary file or a pipe, opened for reading; -1 for anything else. A pipe is opened
 // without waiting for a writer (with none, it reads as empty).
 int OpenForReading(const QString& onDisk)
@@ -42,22 +37,6 @@ int OpenForReading(const QString& onDisk)
 }
 
 } // namespace
-
-ENotTextError::ENotTextError(const QString& fileName)
-    : EPlatformError(QStringLiteral("Cannot open file %1: it holds a NUL byte, so it is not a text file")
-                         .arg(fileName))
-{
-}
-
-EEncodingError::EEncodingError(const QString& fileName, QChar character, qsizetype line)
-    : EPlatformError(QStringLiteral("Cannot save file %1: line %2 holds the character \"%3\" (%4), "
-                                    "which the file's 8-bit character set cannot hold")
-                         .arg(fileName)
-                         .arg(line)
-                         .arg(character)
-                         .arg(CodePoint(character)))
-{
-}
 
 namespace TextFile {
 namespace {

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileReplacement.h"
 #include "FileSystem.h"
+#include "TextEncoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,23 +17,9 @@ class TTextBuffer;
 // is valid UTF-8 and otherwise byte for byte as 8-bit text, and is written back in the
 // encoding it was read in. Files are read and written in parts, so that a file of any size
 // costs little more memory than its text.
-enum class TTextEncoding { Utf8, EightBit };
-
 struct TDecodedText {
     QString Text; // lines separated by "\n"
     TTextEncoding Encoding = TTextEncoding::Utf8;
-};
-
-// A file holding a NUL byte: binary, not text, and never loaded in part.
-class ENotTextError : public EPlatformError {
-public:
-    explicit ENotTextError(const QString& fileName);
-};
-
-// A character that the file's 8-bit encoding has no code for; the text is not written.
-class EEncodingError : public EPlatformError {
-public:
-    EEncodingError(const QString& fileName, QChar character, qsizetype line);
 };
 
 namespace TextFile {

@@ -1,5 +1,6 @@
 #include "ConsoleWindow.h"
 #include "DosBox.h"
+#include "DosPrograms.h"
 #include "DosStandIns.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"

@@ -1,5 +1,6 @@
 #include "EditCommands.h"
 #include "FontDialog.h"
+#include "HelpCommands.h"
 #include "HelpViewer.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"

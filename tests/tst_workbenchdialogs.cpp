@@ -2,6 +2,7 @@
 #include "Config.h"
 #include "ConsoleWindow.h"
 #include "Errors.h"
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "HelpViewer.h"
 #include "MDIEdit.h"

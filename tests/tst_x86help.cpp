@@ -1,3 +1,4 @@
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "HelpViewer.h"
 #include "TestSupport.h"

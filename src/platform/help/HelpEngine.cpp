@@ -1,7 +1,6 @@
 #include "HelpEngine.h"
 
 #include "FileSystem.h"
-#include "HelpViewer.h"
 #include "WinHelpBytes.h"
 #include "WinHelpFile.h"
 
@@ -19,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString applicationHelpFile;
 
 // UTF-8 when the bytes are valid UTF-8, otherwise one character per byte.
 QString DecodeText(const QByteArray& bytes)
@@ -107,35 +104,6 @@ void ReadHelpText(HelpEngine::HelpDocument* document, const QString& name)
 }
 
 } // namespace
-
-namespace Application {
-
-void SetHelpFile(const QString& file)
-{
-    applicationHelpFile = file;
-}
-
-QString HelpFile()
-{
-    return applicationHelpFile;
-}
-
-bool HelpCommand(unsigned command, const QString& data)
-{
-    if (command == HELP_CONTENTS) {
-        HelpViewer()->ShowContents(HelpFile());
-        return true;
-    }
-    if (command == HELP_COMMAND) {
-        const std::optional<QString> topic = HelpEngine::JumpIDTopic(data);
-        if (topic)
-            HelpViewer()->ShowTopic(HelpFile(), *topic);
-        return topic.has_value();
-    }
-    return false;
-}
-
-} // namespace Application
 
 namespace HelpEngine {
 

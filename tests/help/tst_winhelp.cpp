@@ -1,3 +1,4 @@
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "HelpViewer.h"
 #include "TestSupport.h"
@@ -122,7 +123,7 @@ private:
 
 void TestWinHelp::initTestCase()
 {
-    const QString source = QFINDTESTDATA("x86help.but");
+    const QString source = QFINDTESTDATA("../x86help.but");
     QTemporaryDir made;
     const QString target = made.filePath(QStringLiteral("x86.hlp"));
     QVERIFY2(MakeWinHelp(source, target), "halibut did not make the help file");

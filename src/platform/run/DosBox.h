@@ -11,11 +11,6 @@
 
 class QProcess;
 
-// Whether a file is a DOS program: a .COM file, a .BAT file that is not a "#!" script, or an
-// "MZ" program that is not a Windows or OS/2 one (whose MZ header points to a PE, NE or LX
-// header of its own). Programs of DOS extenders (LE) are DOS programs.
-bool IsDosProgram(const QString& path);
-
 // Whether DOS can hold the name (one part, no folder): up to 8 characters, a dot and up to 3
 // more, each a letter, a digit or one of !#$%&'()-@^_`{}~.
 bool IsDosName(const QString& name);

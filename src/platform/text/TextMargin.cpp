@@ -1,31 +1,31 @@
 #include "TextMargin.h"
 
-#include "TextArea.h"
+#include "TextBuffer.h"
 
 #include <QEvent>
 #include <QPainter>
 
-TTextMargin::TTextMargin(TTextArea* area) : QWidget(area), area_(area)
+TTextMargin::TTextMargin(QWidget* area, QWidget* view, const TMarginSource& source)
+    : QWidget(area), area_(area), view_(view), source_(source)
 {
     setAttribute(Qt::WA_NoSystemBackground);
-    area_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
 }
 
 int TTextMargin::NeededWidth() const
 {
-    const int digits = int(QString::number(area_->buffer().LineCount()).size());
+    const int digits = int(QString::number(source_.buffer().LineCount()).size());
     return fontMetrics().horizontalAdvance(QLatin1Char('9')) * (std::max(digits, 2) + 1);
 }
 
 void TTextMargin::Place()
 {
-    const QWidget* view = area_->viewport();
-    setGeometry(view->x() - width(), view->y(), width(), view->height());
+    setGeometry(view_->x() - width(), view_->y(), width(), view_->height());
 }
 
 bool TTextMargin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_->viewport()) {
+    if (watched == view_) {
         if (event->type() == QEvent::Paint)
             update();
         else if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
@@ -42,11 +42,11 @@ void TTextMargin::paintEvent(QPaintEvent*)
     painter.setFont(area_->font());
     const int rowHeight = fontMetrics().height();
     const int right = width() - fontMetrics().horizontalAdvance(QLatin1Char('9')) / 2;
-    for (const auto& [line, y] : area_->shownLineStarts()) {
+    for (const auto& [line, y] : source_.shownLineStarts()) {
         // The marked line (a tool's error) is marked in the margin too, in the highlight colour.
-        if (line == area_->markedLine())
+        if (line == source_.markedLine())
             painter.fillRect(QRect(0, y, width(), rowHeight), colours.brush(QPalette::Highlight));
-        painter.setPen(colours.color(line == area_->markedLine() ? QPalette::HighlightedText : QPalette::Text));
+        painter.setPen(colours.color(line == source_.markedLine() ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(QRect(0, y, right, rowHeight), Qt::AlignRight | Qt::AlignTop, QString::number(line + 1));
     }
     painter.setPen(colours.color(QPalette::Text));

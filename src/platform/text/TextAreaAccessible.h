@@ -2,7 +2,26 @@
 
 #include <QAccessibleWidget>
 
-class TTextArea;
+class TTextBuffer;
+
+// What a text area hands its accessible interface: its text, caret and selection, the edits a
+// tool may make, and places on its view (in the view's coordinates).
+class TAccessibleTextArea {
+public:
+    virtual const TTextBuffer& buffer() const = 0;
+    virtual qsizetype position() const = 0;
+    virtual qsizetype anchor() const = 0;
+    virtual void setSelection(qsizetype anchor, qsizetype position) = 0;
+    virtual void insertPlainText(const QString& text) = 0;
+    virtual void removeSelectedText() = 0;
+    virtual void showPosition(qsizetype position) = 0;
+    virtual QWidget* view() const = 0;
+    virtual QRect characterRect(qsizetype position) const = 0;
+    virtual qsizetype positionAt(QPoint point) const = 0;
+
+protected:
+    ~TAccessibleTextArea() = default;
+};
 
 // What assistive tools learn of a text area: an editable text of many lines, its caret and
 // selection, and pieces of its text; never more of the text than was asked for. The static
@@ -11,14 +30,14 @@ class TTextAreaAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
 public:
-    explicit TTextAreaAccessible(QWidget* widget);
+    TTextAreaAccessible(QWidget* widget, TAccessibleTextArea* area);
 
     // Makes text areas known to the accessibility framework; once is enough.
     static void Install();
-    static void Removing(TTextArea* area, qsizetype position, qsizetype length);
-    static void Inserted(TTextArea* area, qsizetype position, qsizetype length);
-    static void CaretMoved(TTextArea* area);
-    static void TextReplaced(TTextArea* area);
+    static void Removing(QObject* area, const TTextBuffer& text, qsizetype position, qsizetype length);
+    static void Inserted(QObject* area, const TTextBuffer& text, qsizetype position, qsizetype length);
+    static void CaretMoved(QObject* area, qsizetype anchor, qsizetype position);
+    static void TextReplaced(QObject* area);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
@@ -49,7 +68,10 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    TTextArea* Area() const;
+    TAccessibleTextArea* Area() const { return area_; }
+    bool HasSelection() const { return area_->anchor() != area_->position(); }
     // The piece of text around Offset that Boundary names.
     std::pair<qsizetype, qsizetype> RangeAt(qsizetype offset, QAccessible::TextBoundaryType boundary) const;
+
+    TAccessibleTextArea* area_;
 };

@@ -13,6 +13,9 @@ class QTimer;
 class TConsoleLinks;
 class TProgramRun;
 
+// Show modes of a started program's window.
+enum TShowMode { SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2 };
+
 // The window of a started program, titled with its command line: it shows the program's
 // output as it comes and sends each line typed into Input (ended with Return) to the program's
 // input.

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "DosBox.h"
+#include "DosPrograms.h"
 #include "FileSystem.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 #include "DosBox.h"
 
 #include "DosDrives.h"
+#include "DosPrograms.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -25,24 +25,6 @@ const QString ScratchDriveFolder = QStringLiteral("y");
 const int LogLinesShown = 6;
 // DOS keeps a program's command tail in 127 bytes: a blank, the words and a carriage return.
 const int LongestDosTail = 125;
-
-bool HasSuffix(const QString& path, const char* suffix)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
-}
-
-// Windows and OS/2 programs begin with a DOS stub whose header points, at offset 3Ch, to a
-// header of their own.
-bool HasForeignHeader(QFile& file, const QByteArray& head)
-{
-    if (head.size() < 0x40)
-        return false;
-    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3C);
-    if (offset < 0x40 || !file.seek(offset))
-        return false;
-    const QByteArray signature = file.read(4);
-    return signature == QByteArray("PE\0\0", 4) || signature.startsWith("NE") || signature.startsWith("LX");
-}
 
 bool IsDosNameCharacter(QChar c)
 {
@@ -130,7 +112,7 @@ QByteArray Batch(const TDosBoxRequest& request, const QString& program, const QS
     const bool window = request.Screen == TDosScreen::Window;
     const QString scratch = QString(ScratchDrive) + QStringLiteral(":\\");
     QString command = Escaped(program);
-    if (HasSuffix(request.Program, "bat"))
+    if (IsBatchName(request.Program))
         command.prepend(QStringLiteral("COMMAND /C "));
     if (!tail.isEmpty())
         command += u' ' + Escaped(tail);
@@ -152,19 +134,6 @@ QString Mount(QChar letter)
 }
 
 } // namespace
-
-bool IsDosProgram(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    if (HasSuffix(path, "com"))
-        return true;
-    const QByteArray head = file.read(0x40);
-    if (HasSuffix(path, "bat"))
-        return !head.startsWith("#!");
-    return head.startsWith("MZ") && !HasForeignHeader(file, head);
-}
 
 bool IsDosName(const QString& name)
 {

@@ -2,7 +2,7 @@
 
 #include "ConsoleLinks.h"
 #include "ConsoleRows.h"
-#include "ProgramStarter.h"
+#include "ProgramRun.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "TextArea.h"
 
-#include "TextAreaAccessible.h"
 #include "TextWords.h"
 
 #include <QApplication>
@@ -95,9 +94,9 @@ void TTextArea::Edit(qsizetype position, qsizetype length, QStringView text, boo
         buffer_.EndTyping();
     const qsizetype firstLine = buffer_.LineOf(position);
     const qsizetype linesBefore = buffer_.LineCount();
-    TTextAreaAccessible::Removing(this, position, length);
+    TTextAreaAccessible::Removing(this, buffer_, position, length);
     buffer_.Replace(position, length, text, typing);
-    TTextAreaAccessible::Inserted(this, position, text.size());
+    TTextAreaAccessible::Inserted(this, buffer_, position, text.size());
     const qsizetype end = position + text.size();
     ShowChange(firstLine, buffer_.LineCount() == linesBefore ? buffer_.LineOf(end) : -1, end);
 }
@@ -286,7 +285,7 @@ void TTextArea::PlaceCaret(qsizetype anchor, qsizetype position)
         emit selectionChanged();
     if (hadSelection != hasSelection())
         emit copyAvailable(hasSelection());
-    TTextAreaAccessible::CaretMoved(this);
+    TTextAreaAccessible::CaretMoved(this, anchor_, position_);
 }
 
 void TTextArea::RestartBlinking()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "TextAreaAccessible.h"
 #include "TextBuffer.h"
 #include "TextInputMethod.h"
 #include "TextKeys.h"
 #include "TextLineMarks.h"
+#include "TextMargin.h"
 #include "TextPainter.h"
 #include "TextRows.h"
 
@@ -12,7 +14,6 @@
 #include <QStringList>
 
 class QMimeData;
-class TTextMargin;
 
 // The editor's text area: plain text held in a TTextBuffer, of which only the lines in view
 // (and those being printed) are ever laid out, so that a file of any size opens, scrolls and
@@ -31,7 +32,7 @@ class TTextMargin;
 // and deletion steps over whole characters: a character written as two code units is one.
 // Everything one action of the user changes (typing on, a paste over a selection, a drag that
 // moves text) is one step of undo.
-class TTextArea : public QAbstractScrollArea {
+class TTextArea final : public QAbstractScrollArea, public TAccessibleTextArea, public TMarginSource {
     Q_OBJECT
 
 public:
@@ -46,14 +47,14 @@ public:
     QString toPlainText() const;
     // The text itself, for reading in parts; changes made to it directly must be followed by
     // textReplaced().
-    const TTextBuffer& buffer() const { return buffer_; }
+    const TTextBuffer& buffer() const override { return buffer_; }
     TTextBuffer& buffer() { return buffer_; }
     // Shows the buffer afresh after it was filled directly, as setPlainText does.
     void textReplaced();
 
     // Edits at the caret, each one step of undo.
-    void insertPlainText(const QString& text);
-    void removeSelectedText();
+    void insertPlainText(const QString& text) override;
+    void removeSelectedText() override;
     void cut();
     void copy();
     void paste();
@@ -67,29 +68,30 @@ public:
     void setModified(bool modified);
 
     // The caret is at position(); the selection runs between anchor() and position().
-    qsizetype position() const { return position_; }
-    qsizetype anchor() const { return anchor_; }
+    qsizetype position() const override { return position_; }
+    qsizetype anchor() const override { return anchor_; }
     bool hasSelection() const { return anchor_ != position_; }
     // The selected text with "\n" between its lines.
     QString selectedText() const;
-    void setSelection(qsizetype anchor, qsizetype position);
+    void setSelection(qsizetype anchor, qsizetype position) override;
     void setCaret(qsizetype position) { setSelection(position, position); }
     void moveCaret(TMove move, bool keepAnchor = false, int times = 1);
     // Marks a line (counted from 0) with a highlighted background until the next edit or caret
     // move; less than 0 for none.
     void markLine(qsizetype line);
-    qsizetype markedLine() const { return markedLine_; }
+    qsizetype markedLine() const override { return markedLine_; }
     // Scrolls so that the caret's line stands in the middle of the view, or only just in view.
     void centerCaret();
     void ensureCaretVisible();
     // Scrolls so that Position shows.
-    void showPosition(qsizetype position);
+    void showPosition(qsizetype position) override;
     // The caret's rectangle in viewport coordinates.
     QRect caretRect() const;
     // The rectangle of the character at Position, and the position shown at Point, in viewport
     // coordinates.
-    QRect characterRect(qsizetype position) const;
-    qsizetype positionAt(QPoint point) const;
+    QRect characterRect(qsizetype position) const override;
+    qsizetype positionAt(QPoint point) const override;
+    QWidget* view() const override { return viewport(); }
 
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const { return rows_.Alignment(); }
@@ -107,7 +109,7 @@ public:
     // Colours drawn over the text of the lines painted, or none (the start).
     void setLineColours(TLineColours colours);
     // The lines whose first row shows, with that row's top in viewport coordinates.
-    QList<std::pair<qsizetype, int>> shownLineStarts() const;
+    QList<std::pair<qsizetype, int>> shownLineStarts() const override;
 
 signals:
     void textChanged();

@@ -10,18 +10,6 @@
 
 class QProcess;
 
-// Show modes of a started program's window.
-enum TShowMode { SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2 };
-
-// Starts the program of a command line in a console window of its own (see TConsoleWindow),
-// shown normally or minimised as ShowMode says, and returns at once. No shell takes part:
-// the first word is the program, the other words are its arguments. A start that fails says
-// why in the console window. The console of an earlier start of the same command line is
-// used again once its program has ended. A DOS program runs under DOSBox, headless or in a
-// window as DosScreen says. The program runs in WorkFolder, or the current folder when it is empty.
-void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen = TDosScreen::Headless,
-             const QString& workFolder = QString());
-
 // One run of a command line's program, with its output and error channels merged. Closing
 // the run (destroying it) while the program still runs kills the program and everything it
 // started.

@@ -1,3 +1,4 @@
+#include "HelpCommands.h"
 #include "HelpEngine.h"
 #include "HelpViewer.h"
 #include "TestSupport.h"
@@ -493,7 +494,7 @@ void TestHelpEngine::ownHelpFileHasTopic_data()
 void TestHelpEngine::ownHelpFileHasTopic()
 {
     QFETCH(QString, topic);
-    const QString ownHelp = QFINDTESTDATA("../res/Norvel.hlp");
+    const QString ownHelp = QFINDTESTDATA("../../res/Norvel.hlp");
     QVERIFY(!ownHelp.isEmpty());
     ShowContents(ownHelp);
     QVERIFY(HelpViewer()->Browser->toPlainText().startsWith("Norvel Help"));

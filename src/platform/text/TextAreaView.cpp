@@ -1,6 +1,5 @@
 #include "TextArea.h"
 
-#include "TextMargin.h"
 #include "TextPainter.h"
 
 #include <QApplication>
@@ -142,7 +141,7 @@ void TTextArea::setLineNumbers(bool shown)
     if (shown == lineNumbers())
         return;
     if (shown) {
-        margin_ = new TTextMargin(this);
+        margin_ = new TTextMargin(this, viewport(), *this);
         margin_->show();
         connect(this, &TTextArea::textChanged, margin_, [this]() { FitMargin(); });
         FitMargin();

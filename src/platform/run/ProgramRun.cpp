@@ -1,6 +1,4 @@
-#include "ProgramStarter.h"
-
-#include "ConsoleWindow.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,14 +16,6 @@ QString SearchAdvice(const QStringList& folders)
 }
 
 } // namespace
-
-void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen, const QString& workFolder)
-{
-    TConsoleWindow* console = TConsoleWindow::Reusable(commandLine);
-    if (!console)
-        console = new TConsoleWindow(commandLine); // deletes itself when closed
-    console->Run(showMode, dosScreen, workFolder);
-}
 
 TProgramRun::TProgramRun(QObject* parent) : QObject(parent), process_(new QProcess(this))
 {

@@ -1,7 +1,9 @@
 #include "TextAreaAccessible.h"
 
-#include "TextArea.h"
+#include "TextBuffer.h"
 #include "TextWords.h"
+
+#include <QWidget>
 
 
 namespace {
@@ -11,14 +13,18 @@ constexpr qsizetype LargestPiece = 64 * 1024;
 
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TTextArea") && object && object->isWidgetType())
-        return new TTextAreaAccessible(static_cast<QWidget*>(object));
-    return nullptr;
+    if (className != QLatin1String("TTextArea") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* area = dynamic_cast<TAccessibleTextArea*>(object);
+    return area ? new TTextAreaAccessible(static_cast<QWidget*>(object), area) : nullptr;
 }
 
 } // namespace
 
-TTextAreaAccessible::TTextAreaAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+TTextAreaAccessible::TTextAreaAccessible(QWidget* widget, TAccessibleTextArea* area)
+    : QAccessibleWidget(widget, QAccessible::EditableText), area_(area)
+{
+}
 
 void TTextAreaAccessible::Install()
 {
@@ -26,44 +32,38 @@ void TTextAreaAccessible::Install()
     Q_UNUSED(installed);
 }
 
-void TTextAreaAccessible::Removing(TTextArea* area, qsizetype position, qsizetype length)
+void TTextAreaAccessible::Removing(QObject* area, const TTextBuffer& text, qsizetype position, qsizetype length)
 {
     if (!QAccessible::isActive() || length == 0)
         return;
-    QAccessibleTextRemoveEvent event(area, int(position), area->buffer().Text(position, std::min(length, LargestPiece)));
+    QAccessibleTextRemoveEvent event(area, int(position), text.Text(position, std::min(length, LargestPiece)));
     QAccessible::updateAccessibility(&event);
 }
 
-void TTextAreaAccessible::Inserted(TTextArea* area, qsizetype position, qsizetype length)
+void TTextAreaAccessible::Inserted(QObject* area, const TTextBuffer& text, qsizetype position, qsizetype length)
 {
     if (!QAccessible::isActive() || length == 0)
         return;
-    QAccessibleTextInsertEvent event(area, int(position), area->buffer().Text(position, std::min(length, LargestPiece)));
+    QAccessibleTextInsertEvent event(area, int(position), text.Text(position, std::min(length, LargestPiece)));
     QAccessible::updateAccessibility(&event);
 }
 
-void TTextAreaAccessible::CaretMoved(TTextArea* area)
+void TTextAreaAccessible::CaretMoved(QObject* area, qsizetype anchor, qsizetype position)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextCursorEvent caret(area, int(area->position()));
+    QAccessibleTextCursorEvent caret(area, int(position));
     QAccessible::updateAccessibility(&caret);
-    QAccessibleTextSelectionEvent selection(area, int(std::min(area->anchor(), area->position())),
-                                            int(std::max(area->anchor(), area->position())));
+    QAccessibleTextSelectionEvent selection(area, int(std::min(anchor, position)), int(std::max(anchor, position)));
     QAccessible::updateAccessibility(&selection);
 }
 
-void TTextAreaAccessible::TextReplaced(TTextArea* area)
+void TTextAreaAccessible::TextReplaced(QObject* area)
 {
     if (!QAccessible::isActive())
         return;
     QAccessibleTextUpdateEvent event(area, 0, QString(), QString());
     QAccessible::updateAccessibility(&event);
-}
-
-TTextArea* TTextAreaAccessible::Area() const
-{
-    return static_cast<TTextArea*>(widget());
 }
 
 void* TTextAreaAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -95,7 +95,7 @@ QString TTextAreaAccessible::text(QAccessible::Text type) const
 void TTextAreaAccessible::selection(int index, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = 0;
-    if (index == 0 && Area()->hasSelection()) {
+    if (index == 0 && HasSelection()) {
         *startOffset = int(std::min(Area()->anchor(), Area()->position()));
         *endOffset = int(std::max(Area()->anchor(), Area()->position()));
     }
@@ -103,7 +103,7 @@ void TTextAreaAccessible::selection(int index, int* startOffset, int* endOffset)
 
 int TTextAreaAccessible::selectionCount() const
 {
-    return Area()->hasSelection() ? 1 : 0;
+    return HasSelection() ? 1 : 0;
 }
 
 void TTextAreaAccessible::addSelection(int startOffset, int endOffset)
@@ -114,7 +114,7 @@ void TTextAreaAccessible::addSelection(int startOffset, int endOffset)
 void TTextAreaAccessible::removeSelection(int index)
 {
     if (index == 0)
-        Area()->setCaret(Area()->position());
+        Area()->setSelection(Area()->position(), Area()->position());
 }
 
 void TTextAreaAccessible::setSelection(int index, int startOffset, int endOffset)
@@ -130,7 +130,7 @@ int TTextAreaAccessible::cursorPosition() const
 
 void TTextAreaAccessible::setCursorPosition(int position)
 {
-    Area()->setCaret(position);
+    Area()->setSelection(position, position);
 }
 
 QString TTextAreaAccessible::text(int startOffset, int endOffset) const
@@ -204,16 +204,15 @@ int TTextAreaAccessible::characterCount() const
 QRect TTextAreaAccessible::characterRect(int offset) const
 {
     const QRect local = Area()->characterRect(offset);
-    return QRect(Area()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    return QRect(Area()->view()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int TTextAreaAccessible::offsetAtPoint(const QPoint& point) const
 {
-    TTextArea* area = Area();
-    const QPoint local = area->viewport()->mapFromGlobal(point);
-    if (!area->viewport()->rect().contains(local))
+    const QPoint local = Area()->view()->mapFromGlobal(point);
+    if (!Area()->view()->rect().contains(local))
         return -1;
-    return int(area->positionAt(local));
+    return int(Area()->positionAt(local));
 }
 
 void TTextAreaAccessible::scrollToSubstring(int startIndex, int)
@@ -235,7 +234,7 @@ void TTextAreaAccessible::deleteText(int startOffset, int endOffset)
 
 void TTextAreaAccessible::insertText(int offset, const QString& text)
 {
-    Area()->setCaret(offset);
+    Area()->setSelection(offset, offset);
     Area()->insertPlainText(text);
 }
 

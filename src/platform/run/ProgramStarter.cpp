@@ -1,0 +1,9 @@
+#include "ProgramStarter.h"
+
+void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen, const QString& workFolder)
+{
+    TConsoleWindow* console = TConsoleWindow::Reusable(commandLine);
+    if (!console)
+        console = new TConsoleWindow(commandLine); // deletes itself when closed
+    console->Run(showMode, dosScreen, workFolder);
+}
