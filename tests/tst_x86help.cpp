@@ -1,14 +1,23 @@
 #include "HelpEngine.h"
 #include "HelpViewer.h"
+#include "MDIEdit.h"
+#include "MDIFrame.h"
+#include "SettingsStore.h"
 #include "TestSupport.h"
+#include "TextArea.h"
 #include "WinHelpFile.h"
 
+#include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -106,8 +115,9 @@ class TestX86Help : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init() { env_ = std::make_unique<IsolatedEnvironment>(); }
-    void cleanup() { env_.reset(); }
+    void cleanup();
 
     void everyListedWordHasTopic_data();
     void everyListedWordHasTopic();
@@ -117,10 +127,21 @@ private slots:
     void topicSearch();
     void ownHelpTopicByName_data();
     void ownHelpTopicByName();
+    void shippedFilesFromWorkbench_data();
+    void shippedFilesFromWorkbench();
 
 private:
     std::unique_ptr<IsolatedEnvironment> env_;
+    std::unique_ptr<TFrameForm> frame_;
 };
+
+void TestX86Help::cleanup()
+{
+    HelpViewer()->hide();
+    frame_.reset();
+    FrameForm = nullptr;
+    env_.reset();
+}
 
 void TestX86Help::everyListedWordHasTopic_data()
 {
@@ -259,6 +280,79 @@ void TestX86Help::ownHelpTopicByName()
     // contents have none.
     const QString shown = viewer->CurrentTopic();
     QVERIFY2(shown == title || shown.endsWith(": " + title), qPrintable(shown));
+}
+
+void TestX86Help::shippedFilesFromWorkbench_data()
+{
+    QTest::addColumn<QString>("how");       // a Help menu item, or F1 in an editor window
+    QTest::addColumn<QString>("text");      // the editor's text, with the selection in [] or the caret at |
+    QTest::addColumn<QString>("file");      // the file shown
+    QTest::addColumn<QString>("topic");     // the topic shown, after its number; empty: the contents
+    QTest::addColumn<QString>("shown");     // text the viewer shows
+    QTest::newRow("Norvel Help") << "Norvel Help" << "" << "Norvel.hlp" << ""
+                                 << "Norvel is a small workbench";
+    QTest::newRow("X86 Help") << "X86 Help" << "" << "X86.hlp" << "" << "x86 Reference";
+    QTest::newRow("F1 at a word") << "F1" << "\tm|ov eax, 1" << "X86.hlp" << "MOV: copy" << "MOV";
+    QTest::newRow("F1 on a selection") << "F1" << "\tmov eax, 1\n\t[jnz] again" << "X86.hlp"
+                                       << "Jcc: jump on a condition" << "JNZ";
+    QTest::newRow("F1 at an unknown word") << "F1" << "\tfrob|nicate" << "X86.hlp" << ""
+                                           << "x86 Reference";
+}
+
+// With no help file set and none in the current folder, the Help menu's items and F1 in an
+// editor window show the files that ship with the program, as a user meets them.
+void TestX86Help::shippedFilesFromWorkbench()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(QString, topic);
+    QFETCH(QString, shown);
+    Settings = TSettings();
+    frame_ = std::make_unique<TFrameForm>();
+    FrameForm = frame_.get();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    frame_->LoadSettings();
+    QVERIFY(Settings.X86HelpFile.isEmpty());
+    THelpViewer* viewer = HelpViewer();
+    viewer->hide();
+    // A message instead of the help (no help file found) is answered, and fails the test.
+    QString message;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, &answering, [&message]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    answering.start(20);
+
+    if (how == u"F1") {
+        QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
+        TEditForm* editor = frame_->ActiveMDIChild();
+        QVERIFY(editor);
+        const qsizetype caret = text.indexOf(u'|');
+        const qsizetype start = text.indexOf(u'[');
+        const qsizetype end = text.indexOf(u']') - 1;
+        editor->Memo1->setPlainText(QString(text).remove(u'|').remove(u'[').remove(u']'));
+        editor->Memo1->setSelection(caret >= 0 ? caret : start, caret >= 0 ? caret : end);
+        editor->Memo1->setFocus();
+        QTest::keyClick(editor->Memo1, Qt::Key_F1);
+    } else {
+        (how == u"Norvel Help" ? frame_->NorvelHelp : frame_->X86Help)->trigger();
+    }
+
+    QTRY_VERIFY(viewer->isVisible() || !message.isEmpty());
+    QCOMPARE(message, QString());
+    QCOMPARE(QFileInfo(viewer->CurrentFile()).canonicalFilePath(), QFileInfo(Shipped(file)).canonicalFilePath());
+    if (topic.isEmpty())
+        QCOMPARE(viewer->CurrentTopic(), QString());
+    else
+        QVERIFY2(viewer->CurrentTopic().endsWith(": " + topic), qPrintable(viewer->CurrentTopic()));
+    QVERIFY2(viewer->Browser->toPlainText().contains(shown), qPrintable(viewer->Browser->toPlainText().left(200)));
+    const bool unknown = topic.isEmpty() && how == u"F1";
+    QCOMPARE(viewer->Message->isVisible(), unknown);
 }
 
 QTEST_MAIN(TestX86Help)
