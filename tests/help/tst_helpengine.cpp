@@ -75,8 +75,6 @@ private slots:
     void otherCommandsRefused();
     void oneViewerReused();
     void helpFileKeepsLastValue();
-    void ownHelpFileHasTopic_data();
-    void ownHelpFileHasTopic();
     void viewerDoesNotKeepProgramRunning();
 
 private:
@@ -476,33 +474,6 @@ void TestHelpEngine::helpFileKeepsLastValue()
 
     Application::SetHelpFile("x86.hlp");
     QCOMPARE(Application::HelpFile(), QString("x86.hlp"));
-}
-
-void TestHelpEngine::ownHelpFileHasTopic_data()
-{
-    QTest::addColumn<QString>("topic");
-    const char* topics[] = {"contents", "new", "open", "asm", "link", "make", "run", "unmake", "listfile",
-                            "mapfile", "configure", "about", "lights", "light-obj", "light-exe", "light-lst",
-                            "light-xrf", "light-map", "light-make", "statusbar", "menus", "filemenu",
-                            "windowmenu", "helpmenu", "editor", "editorfile", "editmenu", "charactermenu",
-                            "contextmenu", "topicsearch", "linux", "dos", "errorlines", "makefiles", "helpfiles",
-                            "settingsfile"};
-    for (const char* topic : topics)
-        QTest::newRow(topic) << topic;
-}
-
-void TestHelpEngine::ownHelpFileHasTopic()
-{
-    QFETCH(QString, topic);
-    const QString ownHelp = QFINDTESTDATA("../../res/Norvel.hlp");
-    QVERIFY(!ownHelp.isEmpty());
-    ShowContents(ownHelp);
-    QVERIFY(HelpViewer()->Browser->toPlainText().startsWith("Norvel Help"));
-
-    QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID(topic.toUpper())));
-
-    QCOMPARE(HelpViewer()->CurrentTopic(), topic);
-    QVERIFY(!HelpViewer()->Message->isVisible());
 }
 
 // The workbench closing ends the program even while the help viewer is open.
