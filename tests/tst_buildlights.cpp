@@ -3,6 +3,7 @@
 #include "SettingKeys.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -48,18 +49,13 @@ private:
 
 void TestBuildLights::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
+    OpenWorkbench(env_, frame_);
     frame_->Timer1->stop();
 }
 
 void TestBuildLights::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 TEditForm* TestBuildLights::OpenWindow(const QString& caption)
@@ -170,8 +166,7 @@ void TestBuildLights::noWindowLooksInCurrentFolder()
 
 void TestBuildLights::clockClickTicksAtOnce()
 {
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     QCOMPARE(frame_->Label1->text(), QStringLiteral("Label1"));
     QVERIFY(WriteFile(env_->Work(QStringLiteral("hello.exe")), "x"));
     OpenWindow(env_->Work(QStringLiteral("hello.asm")));
@@ -252,8 +247,7 @@ void TestBuildLights::idleTickChangesNothingButTheClock()
 
 void TestBuildLights::tickWritesMovedPlacement()
 {
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     frame_->Label1Click();
     frame_->move(frame_->x() + 37, frame_->y() + 11);
     Settings.LastDir = QStringLiteral("/somewhere/");

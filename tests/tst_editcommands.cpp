@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -166,28 +167,19 @@ void TestEditCommands::initTestCase()
 
 void TestEditCommands::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    OpenWorkbench(env_, frame_);
+    QVERIFY(ShowWorkbench(*frame_));
     QApplication::clipboard()->clear();
 }
 
 void TestEditCommands::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 TEditForm* TestEditCommands::NewWindow(const QString& text)
 {
-    QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
-    TEditForm* editor = frame_->ActiveMDIChild();
-    editor->Memo1->setPlainText(text);
-    return editor;
+    return NewEditorWindow(*frame_, text);
 }
 
 TEditForm* TestEditCommands::OpenWindow(const QString& name, const QByteArray& contents)

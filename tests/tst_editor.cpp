@@ -2,6 +2,7 @@
 #include "MDIFrame.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QAction>
 #include <QSet>
@@ -205,17 +206,14 @@ void TestEditor::init()
 
 void TestEditor::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 void TestEditor::CreateFrame()
 {
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 void TestEditor::WriteSettings(const QByteArray& contents)

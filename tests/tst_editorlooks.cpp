@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QAction>
 #include <QImage>
@@ -56,27 +57,18 @@ void TEditorLooksTest::initTestCase()
 
 void TEditorLooksTest::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    OpenWorkbench(env_, frame_);
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 void TEditorLooksTest::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 TEditForm* TEditorLooksTest::NewWindow(const QString& text)
 {
-    QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
-    TEditForm* editor = frame_->ActiveMDIChild();
-    editor->Memo1->setPlainText(text);
-    return editor;
+    return NewEditorWindow(*frame_, text);
 }
 
 QImage TEditorLooksTest::Grab(TTextArea* area)

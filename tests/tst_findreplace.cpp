@@ -7,6 +7,7 @@
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,27 +62,18 @@ void TFindReplaceTest::initTestCase()
 
 void TFindReplaceTest::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    OpenWorkbench(env_, frame_);
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 void TFindReplaceTest::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 TEditForm* TFindReplaceTest::NewWindow(const QString& text)
 {
-    QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
-    TEditForm* editor = frame_->ActiveMDIChild();
-    editor->Memo1->setPlainText(text);
-    return editor;
+    return NewEditorWindow(*frame_, text);
 }
 
 // Options: c Match case, w Whole word, x Regular expression, u Up.

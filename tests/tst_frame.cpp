@@ -2,6 +2,7 @@
 #include "MDIFrame.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -56,9 +57,7 @@ void TestFrame::init()
 
 void TestFrame::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 void TestFrame::CreateFrame()
@@ -102,8 +101,7 @@ void TestFrame::startsWithDefaultsAndDesignState()
     QVERIFY(!frame_->windowIcon().isNull());
     QCOMPARE(frame_->Timer1->interval(), 500);
     QVERIFY(frame_->Timer1->isActive());
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
     QCOMPARE(QApplication::focusWidget(), frame_->NewButton);
@@ -212,8 +210,7 @@ void TestFrame::lightsAndStatusBar()
     QCOMPARE(frame_->Label1->text(), QStringLiteral("Label1"));
     QCOMPARE(frame_->Label2->text(), QStringLiteral("Label2"));
     QCOMPARE(frame_->Label3->text(), QStringLiteral("   "));
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     QCOMPARE(frame_->Panel1->height(), 20);
     QCOMPARE(frame_->Panel2->width(), 90);
     QCOMPARE(frame_->Panel3->width(), 275);
@@ -308,8 +305,7 @@ void TestFrame::resizeMarksPlacementForSaving()
 {
     CreateFrame();
     frame_->Timer1->stop();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     Settings.SettingsChanged = false;
     frame_->resize(700, 500);
     QVERIFY(Settings.SettingsChanged);
@@ -335,8 +331,7 @@ void TestFrame::resizeThenClickPutsTheStoredSizeBack()
 void TestFrame::longStatusTextsKeepTheWindowSize()
 {
     CreateFrame();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     const QString longText(400, u'x');
     frame_->Label2->setText(longText);
     frame_->Label3->setText(longText);
@@ -347,8 +342,7 @@ void TestFrame::longStatusTextsKeepTheWindowSize()
 void TestFrame::windowMenuListsAndActivatesEditors()
 {
     CreateFrame();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     frame_->NewChild();
     TEditForm* first = frame_->ActiveMDIChild();
     frame_->NewChild();
@@ -378,8 +372,7 @@ void TestFrame::tiling()
 {
     QFETCH(bool, verticalLast);
     CreateFrame();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     for (int i = 0; i < 2; ++i)
         frame_->MDIArea->addSubWindow(new QWidget)->show();
     (verticalLast ? frame_->TileHoriz : frame_->TileVert)->trigger();
@@ -403,8 +396,7 @@ void TestFrame::tiling()
 void TestFrame::cascadeAndArrangeIcons()
 {
     CreateFrame();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     for (int i = 0; i < 3; ++i)
         frame_->MDIArea->addSubWindow(new QWidget)->show();
     const QList<QMdiSubWindow*> windows = frame_->MDIArea->subWindowList();

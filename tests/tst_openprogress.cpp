@@ -2,6 +2,7 @@
 #include "MDIFrame.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -113,19 +114,13 @@ private:
 
 void TestOpenProgress::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    OpenWorkbench(env_, frame_);
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 void TestOpenProgress::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 void TestOpenProgress::OpenThroughDialog(const QString& name)

@@ -3,6 +3,7 @@
 #include "MDIFrame.h"
 #include "ProgramArguments.h"
 #include "TestSupport.h"
+#include "WorkbenchFixture.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -54,9 +55,7 @@ void TestProgramArguments::init()
 
 void TestProgramArguments::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 void TestProgramArguments::parsing_data()
@@ -156,8 +155,7 @@ void TestProgramArguments::openingFiles()
     QVERIFY(QFile::link(QStringLiteral("sub/inner"), Work(QStringLiteral("lib"))));
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
 
     QStringList shownErrors;
     QTimer answerer;
@@ -194,8 +192,7 @@ void TestProgramArguments::manyFilesOpenWhileTheWorkbenchAnswers()
     }
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     // Whatever the workbench's start left to write is written now; each write replaces the
     // file, so a new inode tells a write.
     frame_->Label1Click();

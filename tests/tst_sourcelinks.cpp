@@ -6,6 +6,7 @@
 #include "ProgramStarter.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -121,9 +122,7 @@ void TestSourceLinks::cleanup()
             window->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 QString TestSourceLinks::Write(const QString& name, const QByteArray& content, bool executable)
@@ -242,8 +241,7 @@ void TestSourceLinks::failedAssemblyLeadsToTheSourceLine()
     WriteFile(env_->SettingsFile(), "[Command Lines]\nAssembler=" + assembler.toUtf8() + "\n");
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     QVERIFY(Settings.MinAsm);
 
     if (alreadyOpen)
@@ -303,8 +301,7 @@ void TestSourceLinks::ShowFrame(const QByteArray& settings)
         WriteFile(env_->SettingsFile(), settings);
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 // The make file runs in its own folder, whatever the current folder holds.

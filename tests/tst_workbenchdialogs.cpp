@@ -10,6 +10,7 @@
 #include "ProgramStarter.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -88,16 +89,12 @@ private:
 
 void TestWorkbenchDialogs::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
+    OpenWorkbench(env_, frame_);
     configure_ = std::make_unique<TConfigureForm>();
     ConfigureForm = configure_.get();
     about_ = std::make_unique<TAboutBox>();
     AboutBox = about_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 void TestWorkbenchDialogs::cleanup()

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "WinHelpFile.h"
+#include "WorkbenchFixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -139,9 +140,7 @@ private:
 void TestX86Help::cleanup()
 {
     HelpViewer()->hide();
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 void TestX86Help::everyListedWordHasTopic_data()
@@ -312,8 +311,7 @@ void TestX86Help::shippedFilesFromWorkbench()
     Settings = TSettings();
     frame_ = std::make_unique<TFrameForm>();
     FrameForm = frame_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
     frame_->LoadSettings();
     QVERIFY(Settings.X86HelpFile.isEmpty());
     THelpViewer* viewer = HelpViewer();

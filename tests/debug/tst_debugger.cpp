@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextBuffer.h"
+#include "WorkbenchFixture.h"
 
 #include <QComboBox>
 #include <QInputDialog>
@@ -79,10 +80,7 @@ void TestDebugger::initTestCase()
 
 void TestDebugger::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
+    OpenWorkbench(env_, frame_);
     frame_->show();
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
@@ -91,9 +89,7 @@ void TestDebugger::init()
 void TestDebugger::cleanup()
 {
     delete frame_->Debug->Console();
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 TEditForm* TestDebugger::OpenSample(const QString& name)

@@ -4,6 +4,7 @@
 #include "MDIFrame.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -94,21 +95,15 @@ private:
 
 void TestSaving::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
+    OpenWorkbench(env_, frame_);
     // The tick writes the settings file, with renames and flushes of its own.
     frame_->Timer1->stop();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 void TestSaving::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 TEditForm* TestSaving::Open(const QString& name)

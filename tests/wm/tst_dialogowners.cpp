@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "MDIFrame.h"
 #include "TestSupport.h"
+#include "WorkbenchFixture.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -80,16 +81,12 @@ private:
 
 void TestDialogOwners::init()
 {
-    env_ = std::make_unique<IsolatedEnvironment>();
-    Settings = TSettings();
-    frame_ = std::make_unique<TFrameForm>();
-    FrameForm = frame_.get();
+    OpenWorkbench(env_, frame_);
     configure_ = std::make_unique<TConfigureForm>();
     ConfigureForm = configure_.get();
     about_ = std::make_unique<TAboutBox>();
     AboutBox = about_.get();
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    QVERIFY(ShowWorkbench(*frame_));
 }
 
 void TestDialogOwners::cleanup()

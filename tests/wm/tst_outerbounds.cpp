@@ -3,6 +3,7 @@
 #include "MDIFrame.h"
 #include "TestSupport.h"
 #include "TextArea.h"
+#include "WorkbenchFixture.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -39,9 +40,7 @@ void TestOuterBounds::init()
 
 void TestOuterBounds::cleanup()
 {
-    frame_.reset();
-    FrameForm = nullptr;
-    env_.reset();
+    CloseWorkbench(env_, frame_);
 }
 
 void TestOuterBounds::CreateFrame()
