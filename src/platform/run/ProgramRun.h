@@ -21,9 +21,8 @@ public:
     ~TProgramRun() override;
 
     // Starts the program in WorkFolder (the current folder when it is empty); reports a failure
-    // through Failed. A DOS
-    // program runs under DOSBox: headless, its output shown when it ends and its errorlevel
-    // as its exit status, or in a DOSBox window.
+    // through Failed. A DOS program runs under DOSBox: headless, its output shown when it ends
+    // and its errorlevel as its exit status, or in a DOSBox window.
     void Start(const QString& commandLine, TDosScreen dosScreen = TDosScreen::Headless,
                const QString& workFolder = QString());
     bool IsRunning() const;
