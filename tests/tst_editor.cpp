@@ -52,35 +52,6 @@ void CancelFileDialog(QString* shownFolder = nullptr, QString* shownName = nullp
     });
 }
 
-// Answers the message boxes shown while it lives, in turn, and collects their texts; a box
-// beyond the answers given is rejected.
-class MessageBoxAnswers {
-public:
-    explicit MessageBoxAnswers(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this]() { Poll(); });
-        timer_.start(20);
-    }
-    QStringList Texts;
-
-private:
-    void Poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        Texts << box->text();
-        QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
-        if (button)
-            button->click();
-        else
-            box->reject();
-    }
-
-    QList<QMessageBox::StandardButton> answers_;
-    QTimer timer_;
-};
-
 // While it lives, this process writes files only up to Bytes long, as on a full disk.
 class FileSizeLimit {
 public:

@@ -63,6 +63,9 @@ private:
     TEditForm* OpenSample(const QString& name);
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool WaitForStop(int line);
+    // Sets a breakpoint on Line of the editor's source, starts the program and waits until it
+    // stops there.
+    bool RunToBreakpoint(TEditForm* editor, int line);
     quint64 Register(const QString& name) const;
     QString Status() const { return frame_->Label3->text(); }
     TGdbSession* Session() const { return frame_->Debug->Session(); }
@@ -129,6 +132,14 @@ bool TestDebugger::WaitForStop(int line)
     return QTest::qWaitFor([this, line]() {
         return Session() && Session()->Phase() == TGdbSession::TPhase::Stopped && Session()->State().Line == line;
     }, 10000);
+}
+
+bool TestDebugger::RunToBreakpoint(TEditForm* editor, int line)
+{
+    editor->ShowLine(line);
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F5);
+    return WaitForStop(line);
 }
 
 quint64 TestDebugger::Register(const QString& name) const
@@ -226,10 +237,7 @@ void TestDebugger::stepIntoCallAndOut()
     QFETCH(QString, ax);
     TEditForm* editor = OpenSample(sample);
     QVERIFY(editor);
-    editor->ShowLine(9);
-    Key(Qt::Key_F9);
-    Key(Qt::Key_F5);
-    QVERIFY2(WaitForStop(9), qPrintable(Status()));
+    QVERIFY2(RunToBreakpoint(editor, 9), qPrintable(Status()));
     Key(Qt::Key_F11);
     QVERIFY2(WaitForStop(20), qPrintable(Status()));
     QCOMPARE(Session()->State().Frames.value(0).Function, QStringLiteral("twice"));
@@ -250,10 +258,7 @@ void TestDebugger::stepBackRestoresRegisters()
     QFETCH(QString, bx);
     TEditForm* editor = OpenSample(sample);
     QVERIFY(editor);
-    editor->ShowLine(6);
-    Key(Qt::Key_F9);
-    Key(Qt::Key_F5);
-    QVERIFY2(WaitForStop(6), qPrintable(Status()));
+    QVERIFY2(RunToBreakpoint(editor, 6), qPrintable(Status()));
     const QList<TRegisterValue> before = Session()->State().Registers;
     Key(Qt::Key_F10);
     QVERIFY(WaitForStop(7));
@@ -288,10 +293,7 @@ void TestDebugger::storeShowsInMemoryPane()
     QFETCH(int, unitColumns);
     TEditForm* editor = OpenSample(sample);
     QVERIFY(editor);
-    editor->ShowLine(10);
-    Key(Qt::Key_F9);
-    Key(Qt::Key_F5);
-    QVERIFY2(WaitForStop(10), qPrintable(Status()));
+    QVERIFY2(RunToBreakpoint(editor, 10), qPrintable(Status()));
     TCpuWindow* cpu = frame_->Debug->CpuWindow();
     QTest::keyClicks(cpu->MemoryPane->Address, QStringLiteral("buf"));
     QTest::keyClick(cpu->MemoryPane->Address, Qt::Key_Return);
@@ -351,10 +353,7 @@ void TestDebugger::stepsByInstructionInCodePane()
 {
     TEditForm* editor = OpenSample(QStringLiteral("steps32"));
     QVERIFY(editor);
-    editor->ShowLine(9);
-    Key(Qt::Key_F9);
-    Key(Qt::Key_F5);
-    QVERIFY(WaitForStop(9));
+    QVERIFY(RunToBreakpoint(editor, 9));
     TCpuWindow* cpu = frame_->Debug->CpuWindow();
     cpu->CodePane->setFocus();
     QTRY_VERIFY(cpu->CodePane->hasFocus());
@@ -433,10 +432,7 @@ void TestDebugger::adaptersGiveSourceLines()
     TEditForm* editor = frame_->OpenSourceFile(source);
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    editor->ShowLine(7);
-    Key(Qt::Key_F9);
-    Key(Qt::Key_F5);
-    QVERIFY2(WaitForStop(7), qPrintable(Status()));
+    QVERIFY2(RunToBreakpoint(editor, 7), qPrintable(Status()));
     const TCpuWindow* cpu = frame_->Debug->CpuWindow();
     QVERIFY(!cpu->CodePane->findItems(QStringLiteral("    7: add eax, ebx"), Qt::MatchExactly).isEmpty());
 }

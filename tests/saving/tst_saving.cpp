@@ -44,34 +44,6 @@ FileMap EntriesIn(const QString& folder)
     return entries;
 }
 
-// Answers the message boxes that show, in turn, and keeps their texts.
-class MessageBoxAnswers {
-public:
-    explicit MessageBoxAnswers(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this]() { Poll(); });
-        timer_.start(20);
-    }
-    QStringList Texts;
-
-private:
-    void Poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        Texts << box->text();
-        QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
-        if (button)
-            button->click();
-        else
-            box->reject();
-    }
-
-    QList<QMessageBox::StandardButton> answers_;
-    QTimer timer_;
-};
-
 } // namespace
 
 class TestSaving : public QObject {

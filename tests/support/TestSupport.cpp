@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,4 +101,23 @@ QList<QStringList> PdfPages(const QString& pdf)
     }
     pages.removeLast(); // after the last form feed
     return pages;
+}
+
+MessageBoxAnswers::MessageBoxAnswers(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers))
+{
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this]() { Poll(); });
+    timer_.start(20);
+}
+
+void MessageBoxAnswers::Poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    Texts << box->text();
+    QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
+    if (button)
+        button->click();
+    else
+        box->reject();
 }

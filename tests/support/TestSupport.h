@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,6 +53,20 @@ void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000)
     });
     timer->start();
 }
+
+// Answers the message boxes shown while it lives, in turn, and collects their texts; a box
+// beyond the answers given is rejected.
+class MessageBoxAnswers {
+public:
+    explicit MessageBoxAnswers(QList<QMessageBox::StandardButton> answers);
+    QStringList Texts;
+
+private:
+    void Poll();
+
+    QList<QMessageBox::StandardButton> answers_;
+    QTimer timer_;
+};
 
 // Answers the next error box with OK and stores its text in *message.
 void CatchErrorBox(QString* message);
