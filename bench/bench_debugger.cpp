@@ -1,10 +1,12 @@
-// The debugger against plain gdb driven by a script, on the same 64-bit program in the same run
-// (both keep gdb's process record, which Step Back needs):
+// The debugger against plain gdb driven by a script, on the same 64-bit program in the same run:
 // - F5 to the first stop, the CPU window filled, against -break-insert and -exec-run to *stopped;
-// - one step with every pane refreshed, median over 200 steps, against -exec-step-instruction
-//   plus "info registers" and a 256-byte read;
-// - Step Back over 1,000 instructions, one at a time with every pane refreshed, against
-//   reverse-stepi plus the same reads.
+// - one step with every pane refreshed (both under gdb's process record, which Step Back
+//   needs), median over 1,000 steps, against -exec-step-instruction plus "info registers" and a
+//   256-byte read;
+// - Step Back over those 1,000 steps, one at a time with every pane refreshed, against
+//   reverse-stepi plus the same reads;
+// - F5 from a stop over a loop of 10,000,000 instructions to a breakpoint, against gdb
+//   continuing without the record.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_debugger
 
 #include "DebugCommands.h"
@@ -33,6 +35,10 @@ again:
     add rax, rcx
     dec rcx
     jnz again
+    mov rcx, 5000000
+long:
+    dec rcx
+    jnz long
 done:
     nop
     mov rax, 60
@@ -40,8 +46,8 @@ done:
     syscall
 )";
 constexpr int LoopLine = 6;
-constexpr int DoneLine = 10;
-constexpr int Steps = 200;
+constexpr int DoneLine = 14;
+constexpr int Steps = 1000;
 constexpr int StepsBack = 1000;
 
 bool Run(const QString& program, const QStringList& arguments)
@@ -99,6 +105,7 @@ struct TFigures {
     double FirstStopMs = 0;
     QList<double> StepMs;
     QList<double> BackMs;
+    double RunMs = 0;
 };
 
 TFigures MeasurePlainGdb(const QString& program, const QString& source)
@@ -120,11 +127,14 @@ TFigures MeasurePlainGdb(const QString& program, const QString& source)
     };
     for (int i = 0; i < Steps; ++i)
         figures.StepMs.append(step("-exec-step-instruction"));
-    gdb.Do("-break-delete 1");
-    gdb.Do("-break-insert " + QFile::encodeName(source) + ':' + QByteArray::number(DoneLine));
-    gdb.Do("-exec-continue", "*stopped");
     for (int i = 0; i < StepsBack; ++i)
         figures.BackMs.append(step("-exec-step-instruction --reverse"));
+    gdb.Do("-interpreter-exec console \"record stop\"");
+    gdb.Do("-break-delete 1");
+    gdb.Do("-break-insert " + QFile::encodeName(source) + ':' + QByteArray::number(DoneLine));
+    clock.restart();
+    gdb.Do("-exec-continue", "*stopped");
+    figures.RunMs = double(clock.nsecsElapsed()) / 1e6;
     return figures;
 }
 
@@ -158,16 +168,15 @@ TFigures MeasureWorkbench(const QString& source)
     QSignalSpy(session, &TGdbSession::Stopped).wait(5000);
     for (int i = 0; i < Steps; ++i)
         figures.StepMs.append(Timed(debug->StepOver1, session, debug));
-    debug->ToggleBreakpoint1->trigger(); // the loop's breakpoint off
-    editor->ShowLine(DoneLine);
-    debug->ToggleBreakpoint1->trigger();
-    QSignalSpy(session, &TGdbSession::BreakpointsChanged).wait(5000);
-    Timed(debug->StartContinue1, session, debug);
     for (int i = 0; i < StepsBack && debug->StepBack1->isEnabled(); ++i)
         figures.BackMs.append(Timed(debug->StepBack1, session, debug));
     if (figures.BackMs.size() < StepsBack)
         std::fprintf(stderr, "Step Back stopped after %lld: %s\n", figures.BackMs.size(),
                      qPrintable(FrameForm->Label3->text()));
+    debug->ToggleBreakpoint1->trigger(); // the loop's breakpoint off
+    editor->ShowLine(DoneLine);
+    debug->ToggleBreakpoint1->trigger();
+    figures.RunMs = Timed(debug->StartContinue1, session, debug);
     debug->Stop1->trigger();
     FrameForm = nullptr;
     return figures;
@@ -199,8 +208,9 @@ int main(int argc, char** argv)
         std::printf("%-44s %9.1f ms %9.1f ms %7.2fx\n", what, ours, plain, ours / std::max(plain, 0.001));
     };
     row("F5 to the first stop", ours.FirstStopMs, plain.FirstStopMs);
-    row("one step, median of 200", Median(ours.StepMs), Median(plain.StepMs));
+    row("one step, median of 1000", Median(ours.StepMs), Median(plain.StepMs));
     row("Step Back, median of 1000", Median(ours.BackMs), Median(plain.BackMs));
-    row("Step Back over 1000 instructions, total", Sum(ours.BackMs), Sum(plain.BackMs));
+    row("Step Back over 1000 steps, total", Sum(ours.BackMs), Sum(plain.BackMs));
+    row("F5 over 10,000,000 instructions", ours.RunMs, plain.RunMs);
     return 0;
 }

@@ -37,7 +37,31 @@ void PrepareTable(QTableWidget* table, const QStringList& headers)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 2);
+    table->verticalHeader()->setMinimumSectionSize(table->fontMetrics().height());
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 1);
+}
+
+// A narrow table of name and value rows, as tall as its rows and as wide as its text.
+void PrepareCompactTable(QTableWidget* table, int columns)
+{
+    PrepareTable(table, QStringList(columns, QString()));
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setMinimumSectionSize(table->fontMetrics().horizontalAdvance(u'0'));
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->setShowGrid(false);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+}
+
+// The note beside the current instruction: whether its jump is taken.
+QString JumpNote(const TInstruction& instruction, const TStopState& state)
+{
+    const TRegisterValue* flags = state.Register(u"eflags");
+    const TRegisterValue* counter = state.Register(state.Width == 8 ? u"rcx" : u"ecx");
+    if (!flags)
+        return {};
+    const std::optional<bool> taken = JumpTaken(instruction.Text, flags->Value, counter ? counter->Value : 0);
+    return !taken ? QString() : *taken ? QStringLiteral("   ; taken") : QStringLiteral("   ; not taken");
 }
 
 QTableWidgetItem* Cell(const QString& text, bool changed = false)
@@ -92,8 +116,10 @@ void TCodePane::Show(const TStopState& state, const QList<TBreakpoint>& breakpoi
             atBreakpoint = atBreakpoint || breakpoint.Address == instruction.Address;
         const bool isCurrent = instruction.Address == state.Pc;
         const QString mark = QString(isCurrent ? u'\u25BA' : u' ') + (atBreakpoint ? u'\u25CF' : u' ');
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1 %2  %3").arg(mark, Hex(instruction.Address, state.Width), instruction.Text), this);
+        auto* item = new QListWidgetItem(QStringLiteral("%1 %2  %3%4").arg(mark, Hex(instruction.Address, state.Width),
+                                                                           instruction.Text,
+                                                                           isCurrent ? JumpNote(instruction, state) : QString()),
+                                         this);
         item->setData(Qt::UserRole, instruction.Address);
         if (atBreakpoint)
             item->setBackground(BreakpointColor);
@@ -123,7 +149,7 @@ const TInstruction* TCodePane::SelectedInstruction() const
 TRegistersPane::TRegistersPane(QWidget* parent)
     : QWidget(parent), Table(new QTableWidget(this)), Parts(new QCheckBox(QStringLiteral("&Parts"), this))
 {
-    PrepareTable(Table, {QStringLiteral("Reg"), QStringLiteral("Value")});
+    PrepareCompactTable(Table, 2);
     Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
     auto* layout = new QVBoxLayout(this);
@@ -160,7 +186,7 @@ void TRegistersPane::Show(const TStopState& state)
                           ? 1 : (part.Name.startsWith(u'E') || part.Name.endsWith(u'D') ? 4 : 2),
                 false);
     }
-    Table->resizeColumnToContents(0);
+    Table->resizeColumnsToContents();
     filling_ = false;
 }
 
@@ -189,41 +215,34 @@ void TRegistersPane::Commit(QTableWidgetItem* item)
     emit Edited(name, value);
 }
 
-TFlagsPane::TFlagsPane(QWidget* parent) : QWidget(parent), Table(new QTableWidget(this)), Jumps(new QLabel(this))
+TFlagsPane::TFlagsPane(QWidget* parent) : QTableWidget(parent)
 {
-    PrepareTable(Table, {QStringLiteral("Flag"), QStringLiteral("")});
-    Jumps->setWordWrap(true);
-    Jumps->setFont(FixedFont());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Table, 1);
-    layout->addWidget(Jumps);
+    PrepareCompactTable(this, 2);
 }
 
+// A flag changed by the last step is highlighted; at the first stop nothing is.
 void TFlagsPane::Show(const TStopState& state)
 {
     const TRegisterValue* flags = state.Register(u"eflags");
-    Table->setRowCount(0);
-    if (!flags) {
-        Jumps->clear();
+    setRowCount(0);
+    if (!flags)
         return;
-    }
     for (const TFlag& flag : FlagsShown()) {
         const bool set = FlagSet(flags->Value, flag);
-        const bool changed = previous_ && FlagSet(*previous_, flag) != set;
-        const int row = Table->rowCount();
-        Table->insertRow(row);
-        Table->setItem(row, 0, Cell(QString::fromLatin1(flag.Name), changed));
-        Table->setItem(row, 1, Cell(set ? QStringLiteral("1") : QStringLiteral("0"), changed));
+        const bool changed = FlagSet(flags->Before, flag) != set;
+        const int row = rowCount();
+        insertRow(row);
+        setItem(row, 0, Cell(QString::fromLatin1(flag.Name), changed));
+        setItem(row, 1, Cell(set ? QStringLiteral("1") : QStringLiteral("0"), changed));
     }
-    previous_ = flags->Value;
-    Jumps->setText(QStringLiteral("Jumps taken: ") + JumpsTaken(flags->Value).join(u' '));
+    resizeColumnsToContents();
 }
 
 TStackPane::TStackPane(QWidget* parent) : QTableWidget(parent)
 {
     PrepareTable(this, {QStringLiteral("Offset"), QStringLiteral("Address"), QStringLiteral("Value"),
                         QStringLiteral("")});
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TStackPane::Show(const TStopState& state)
@@ -237,11 +256,8 @@ void TStackPane::Show(const TStopState& state)
         bool changed = false;
         for (int i = 0; i < state.Width && offset + i < stack.Changed.size(); ++i)
             changed = changed || stack.Changed[offset + i];
-        QString note;
-        for (const TStackFrame& frame : state.Frames) {
-            if (frame.Level > 0 && frame.Address == value && !frame.Function.isEmpty())
-                note = QStringLiteral("return to %1").arg(frame.Function);
-        }
+        const QString into = state.ReturnsInto.value(value);
+        const QString note = into.isEmpty() ? QString() : QStringLiteral("return to %1").arg(into);
         const int row = rowCount();
         insertRow(row);
         setItem(row, 0, Cell(StackOffsets(address, stack.Address, bp ? bp->Value : 0, state.Width)));
@@ -288,6 +304,7 @@ TMemoryPane::TMemoryPane(QWidget* parent)
 
 void TMemoryPane::Show(const TStopState& state)
 {
+    width_ = state.Width;
     region_ = state.Memory.isEmpty() ? TMemoryRegion() : state.Memory.first();
     Fill();
 }
@@ -309,7 +326,7 @@ void TMemoryPane::Fill()
     for (qsizetype start = 0; start < region_.Bytes.size(); start += RowBytes) {
         const int row = Table->rowCount();
         Table->insertRow(row);
-        Table->setItem(row, 0, Cell(Hex(region_.Address + quint64(start), 8)));
+        Table->setItem(row, 0, Cell(Hex(region_.Address + quint64(start), width_)));
         QString characters;
         for (int column = 0; column < units; ++column) {
             const qsizetype at = start + qsizetype(column) * unit;

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 class QCheckBox;
+class QScrollBar;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,8 @@ class TCodePane : public QListWidget {
 public:
     explicit TCodePane(QWidget* parent);
     void Show(const TStopState& state, const QList<TBreakpoint>& breakpoints);
+    // Forgets the source texts read so far: a new session may run a rebuilt program.
+    void ForgetSources() { sources_.clear(); }
     // The instruction of the selected row (or of the row above it); 0 when none.
     const TInstruction* SelectedInstruction() const;
 
@@ -54,19 +57,13 @@ private:
     bool filling_ = false;
 };
 
-// The flags one by one and the conditional jumps that would be taken now.
-class TFlagsPane : public QWidget {
+// The flags one by one, each with 0 or 1, beside the registers.
+class TFlagsPane : public QTableWidget {
     Q_OBJECT
 
 public:
     explicit TFlagsPane(QWidget* parent);
     void Show(const TStopState& state);
-
-    QTableWidget* Table;
-    QLabel* Jumps;
-
-private:
-    std::optional<quint64> previous_;
 };
 
 // The words from the stack pointer up, with their offsets and the frames' return addresses,
@@ -102,4 +99,5 @@ private:
     void Fill();
 
     TMemoryRegion region_;
+    int width_ = 8; // bytes in an address of the program
 };

@@ -1,6 +1,7 @@
 #include "CpuWindow.h"
 
 #include "CpuPanes.h"
+#include "Flags.h"
 #include "GdbSession.h"
 
 #include <QLabel>
@@ -10,46 +11,88 @@
 TCpuWindow::TCpuWindow(QWidget* parent)
     : QMdiSubWindow(parent), CodePane(new TCodePane(this)), RegistersPane(new TRegistersPane(this)),
       FlagsPane(new TFlagsPane(this)), StackPane(new TStackPane(this)), MemoryPane(new TMemoryPane(this)),
-      Status(new QLabel(this))
+      Jumps(new QLabel(this)), Status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("CPU"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* right = new QSplitter(Qt::Vertical);
-    right->addWidget(RegistersPane);
-    right->addWidget(FlagsPane);
-    right->addWidget(StackPane);
+    // Code, registers and flags above; memory and stack below, as the classic CPU windows had them.
     auto* top = new QSplitter(Qt::Horizontal);
     top->addWidget(CodePane);
-    top->addWidget(right);
-    top->setStretchFactor(0, 3);
-    top->setStretchFactor(1, 2);
+    top->addWidget(RegistersPane);
+    top->addWidget(FlagsPane);
+    top->setStretchFactor(0, 1);
+    top->setStretchFactor(1, 0);
+    top->setStretchFactor(2, 0);
+    auto* bottom = new QSplitter(Qt::Horizontal);
+    bottom->addWidget(MemoryPane);
+    bottom->addWidget(StackPane);
+    bottom->setStretchFactor(0, 3);
+    bottom->setStretchFactor(1, 2);
     auto* outer = new QSplitter(Qt::Vertical);
     outer->addWidget(top);
-    outer->addWidget(MemoryPane);
+    outer->addWidget(bottom);
     outer->setStretchFactor(0, 3);
-    outer->setStretchFactor(1, 1);
+    outer->setStretchFactor(1, 2);
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(outer, 1);
+    layout->addWidget(Jumps);
     layout->addWidget(Status);
     Status->setWordWrap(true);
     setWidget(body);
-    resize(760, 560);
+    resize(OpeningSize);
+    top->setSizes({450, 180, 70});
+    outer->setSizes({300, 170});
 }
 
 void TCpuWindow::ShowState(const TStopState& state, const QList<TBreakpoint>& breakpoints)
 {
+    shown_ = state;
+    breakpoints_ = breakpoints;
+    SetPanesEnabled(true);
     CodePane->Show(state, breakpoints);
     RegistersPane->Show(state);
     FlagsPane->Show(state);
     StackPane->Show(state);
     MemoryPane->Show(state);
+    const TRegisterValue* flags = state.Register(u"eflags");
+    Jumps->setText(flags ? QStringLiteral("Jumps taken: ") + JumpsTaken(flags->Value).join(u' ') : QString());
 }
 
 void TCpuWindow::SetStopped(bool stopped)
 {
     RegistersPane->SetEditable(stopped);
+}
+
+void TCpuWindow::ShowEnded()
+{
+    TStopState last = shown_;
+    last.Pc = ~quint64(0);
+    for (TRegisterValue& reg : last.Registers) {
+        reg.Changed = false;
+        reg.Before = reg.Value;
+    }
+    last.Stack.Changed.fill(false);
+    for (TMemoryRegion& region : last.Memory)
+        region.Changed.fill(false);
+    ShowState(last, breakpoints_);
+    SetStopped(false);
+    SetPanesEnabled(false);
+    Jumps->clear();
+}
+
+void TCpuWindow::Reset()
+{
+    shown_ = TStopState();
+    CodePane->ForgetSources();
+    SetPanesEnabled(true);
+}
+
+void TCpuWindow::SetPanesEnabled(bool enabled)
+{
+    for (QWidget* pane : std::initializer_list<QWidget*>{CodePane, RegistersPane, FlagsPane, StackPane, MemoryPane})
+        pane->setEnabled(enabled);
 }
 
 void TCpuWindow::ShowMessage(const QString& text)

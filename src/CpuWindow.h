@@ -12,16 +12,27 @@ class TRegistersPane;
 class TStackPane;
 struct TBreakpoint;
 
-// The CPU window: code, registers, flags, stack and memory of the program being debugged.
+// The CPU window: code, registers, flags, stack and memory of the program being debugged, all
+// in view at its opening size.
 class TCpuWindow : public QMdiSubWindow {
     Q_OBJECT
 
 public:
     explicit TCpuWindow(QWidget* parent);
 
+    // What the window needs to show every register and flag, its code and memory, and the room
+    // beside it that the source's editor keeps.
+    static constexpr QSize OpeningSize{700, 470};
+    static constexpr int EditorRoom = 320;
+
     void ShowState(const TStopState& state, const QList<TBreakpoint>& breakpoints);
     // While the program runs or after it ended nothing can be edited.
     void SetStopped(bool stopped);
+    // The program ended: the panes keep its last state, greyed, without marks of change or of
+    // the current instruction.
+    void ShowEnded();
+    // A new session begins.
+    void Reset();
     void ShowMessage(const QString& text);
 
     TCodePane* CodePane;
@@ -29,5 +40,12 @@ public:
     TFlagsPane* FlagsPane;
     TStackPane* StackPane;
     TMemoryPane* MemoryPane;
+    QLabel* Jumps;
     QLabel* Status;
+
+private:
+    void SetPanesEnabled(bool enabled);
+
+    TStopState shown_;
+    QList<TBreakpoint> breakpoints_;
 };

@@ -1,5 +1,6 @@
 #include "DebugCommands.h"
 
+#include "CommandLine.h"
 #include "ConsoleWindow.h"
 #include "CpuPanes.h"
 #include "CpuText.h"
@@ -22,6 +23,7 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 
 namespace {
 
@@ -36,10 +38,21 @@ QString SamePath(const QString& file)
 } // namespace
 
 TDebugCommands::TDebugCommands(TWorkbench* workbench)
-    : QObject(workbench->Window()), workbench_(workbench), marks_(new TDebugMarks(this))
+    : QObject(workbench->Window()), workbench_(workbench),
+      marks_(new TDebugMarks(this, [this](const QString& file) {
+          QList<TTextArea*> areas;
+          for (TEditForm* editor : EditorsOf(file))
+              areas.append(editor->Memo1);
+          return areas;
+      }))
 {
     CreateMenu();
     UpdateActions();
+    // A window opened on a file shows the file's breakpoints.
+    connect(workbench_->WindowArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (auto* editor = qobject_cast<TEditForm*>(window); editor && !editor->FileName.isEmpty())
+            marks_->Attach(editor->Memo1, SamePath(editor->FileName));
+    });
 }
 
 void TDebugCommands::CreateMenu()
@@ -79,18 +92,39 @@ bool TDebugCommands::ByInstruction() const
 
 void TDebugCommands::StartContinue1Click()
 {
-    if (IsStopped())
+    if (IsStopped()) {
+        SendBreakpoints();
         session_->Continue();
-    else if (!session_ || !session_->IsActive())
-        StartSession();
+    } else if (!session_ || !session_->IsActive()) {
+        StartSession(false);
+    }
 }
 
+// A step as the first command starts the program and stops where it begins.
 void TDebugCommands::Step(TStepKind kind)
 {
-    if (IsStopped())
+    if (IsStopped()) {
+        SendBreakpoints();
         session_->Step(kind, ByInstruction());
-    else if (!session_ || !session_->IsActive())
-        StartSession();
+    } else if (!session_ || !session_->IsActive()) {
+        StartSession(true);
+    }
+}
+
+void TDebugCommands::SendBreakpoints()
+{
+    if (session_)
+        session_->SetBreakpoints(WantedBreakpoints());
+}
+
+QList<TBreakpoint> TDebugCommands::WantedBreakpoints() const
+{
+    QList<TBreakpoint> wanted;
+    for (auto file = marks_->Table().cbegin(); file != marks_->Table().cend(); ++file) {
+        for (int line : file.value())
+            wanted.append({file.key(), line});
+    }
+    return wanted;
 }
 
 void TDebugCommands::StepOver1Click()
@@ -118,14 +152,15 @@ void TDebugCommands::RunToCursor1Click()
 {
     if (!IsStopped())
         return;
+    SendBreakpoints();
     if (ByInstruction()) {
         if (const TInstruction* instruction = cpu_->CodePane->SelectedInstruction())
-            session_->RunTo(QStringLiteral("*0x%1").arg(instruction->Address, 0, 16));
+            session_->RunToAddress(instruction->Address);
         return;
     }
     const auto [file, line] = CaretLine();
     if (!file.isEmpty())
-        session_->RunTo(file + u':' + QString::number(line));
+        session_->RunToLine(file, line);
 }
 
 std::pair<QString, int> TDebugCommands::CaretLine() const
@@ -137,21 +172,21 @@ std::pair<QString, int> TDebugCommands::CaretLine() const
     return {SamePath(editor->FileName), int(line) + 1};
 }
 
-TEditForm* TDebugCommands::EditorOf(const QString& file) const
+QList<TEditForm*> TDebugCommands::EditorsOf(const QString& file) const
 {
     const QString wanted = SamePath(file);
+    QList<TEditForm*> editors;
     for (int i = 0; i < workbench_->MDIChildCount(); ++i) {
         TEditForm* editor = workbench_->MDIChildren(i);
         if (editor && !editor->FileName.isEmpty() && SamePath(editor->FileName) == wanted)
-            return editor;
+            editors.insert(editor == workbench_->ActiveMDIChild() ? 0 : editors.size(), editor);
     }
-    return nullptr;
+    return editors;
 }
 
 QList<int> TDebugCommands::BreakpointLines(const QString& file) const
 {
-    const TEditForm* editor = EditorOf(file);
-    return editor ? marks_->Lines(editor->Memo1) : QList<int>();
+    return marks_->Lines(SamePath(file));
 }
 
 void TDebugCommands::ToggleBreakpoint1Click()
@@ -168,15 +203,8 @@ void TDebugCommands::ToggleBreakpoint1Click()
     }
     if (file.isEmpty())
         return;
-    TEditForm* editor = EditorOf(file);
-    bool set = true;
-    if (editor)
-        set = marks_->Toggle(editor->Memo1, line);
-    else if (session_)
-        set = std::none_of(session_->Breakpoints().cbegin(), session_->Breakpoints().cend(),
-                           [&](const TBreakpoint& b) { return SamePath(b.File) == file && b.Line == line; });
-    if (session_ && session_->IsActive())
-        session_->SetBreakpoint(file, line, set);
+    marks_->Toggle(file, line);
+    SendBreakpoints();
 }
 
 void TDebugCommands::Stop1Click()
@@ -198,6 +226,22 @@ void TDebugCommands::Arguments1Click()
     workbench_->LoadSettings();
 }
 
+// Why the program cannot be debugged; empty when it can.
+QString TDebugCommands::StartRefusal(const QString& program) const
+{
+    if (program.isEmpty())
+        return QStringLiteral("Open the program's source file to debug it.");
+    if (!FileSystem::FileExists(program))
+        return QStringLiteral("%1 does not exist: build the program first.").arg(program);
+    if (IsDosProgram(program))
+        return QStringLiteral("Debugging DOS programs is not available yet.");
+    if (!QFileInfo(program).isExecutable())
+        return QStringLiteral("%1 cannot be run: it is not marked executable. Build it again, or set its "
+                              "execute permission.")
+            .arg(program);
+    return {};
+}
+
 QString TDebugCommands::ProgramToDebug() const
 {
     const QString current = workbench_->CurrentFileName();
@@ -208,19 +252,11 @@ QString TDebugCommands::ProgramToDebug() const
     return onDisk.isEmpty() ? program : onDisk;
 }
 
-void TDebugCommands::StartSession()
+void TDebugCommands::StartSession(bool stopAtEntry)
 {
     const QString program = ProgramToDebug();
-    if (program.isEmpty()) {
-        ShowStatus(QStringLiteral("Open the program's source file to debug it."));
-        return;
-    }
-    if (!FileSystem::FileExists(program)) {
-        ShowStatus(QStringLiteral("%1 does not exist: build the program first.").arg(program));
-        return;
-    }
-    if (IsDosProgram(program)) {
-        ShowStatus(QStringLiteral("Debugging DOS programs is not available yet."));
+    if (const QString refusal = StartRefusal(program); !refusal.isEmpty()) {
+        ShowStatus(refusal);
         return;
     }
     program_ = QFileInfo(program).absoluteFilePath();
@@ -229,35 +265,36 @@ void TDebugCommands::StartSession()
     session_ = new TGdbSession(this, GdbProgram);
     terminal_ = new TPseudoTerminal(this);
     connect(session_, &TGdbSession::Stopped, this, &TDebugCommands::ShowStop);
-    connect(session_, &TGdbSession::Resumed, this, [this]() {
-        UpdateActions();
-        ShowCurrentLine(QString(), 0);
-    });
+    connect(session_, &TGdbSession::Resumed, this, &TDebugCommands::ShowRunning);
     connect(session_, &TGdbSession::Ended, this, &TDebugCommands::ShowEnd);
     connect(session_, &TGdbSession::Message, this, &TDebugCommands::ShowStatus);
     connect(session_, &TGdbSession::BreakpointsChanged, this, [this]() {
         if (cpu_ && IsStopped())
             cpu_->ShowState(session_->State(), session_->Breakpoints());
     });
+    if (cpu_)
+        cpu_->Reset();
     OpenConsole(program_);
-    TDebugLaunch launch{program_, Settings.DebugArguments, QDir::currentPath(), terminal_->Name(), {}};
-    for (int i = 0; i < workbench_->MDIChildCount(); ++i) {
-        const TEditForm* editor = workbench_->MDIChildren(i);
-        if (!editor || editor->FileName.isEmpty())
-            continue;
-        for (int line : marks_->Lines(editor->Memo1))
-            launch.Breakpoints.append({SamePath(editor->FileName), line});
-    }
+    const TDebugLaunch launch{program_, SplitCommandLine(Settings.DebugArguments), QDir::currentPath(),
+                              terminal_->Name(), WantedBreakpoints(), stopAtEntry};
     ShowStatus(QStringLiteral("Debug ") + program_);
     session_->Start(launch);
     UpdateActions();
 }
 
-// The program's input and output go to a console window of their own, as a run's do.
+// The program's input and output go to a console window of its own, named after it, that
+// stays above the workbench while the program is stepped.
 void TDebugCommands::OpenConsole(const QString& program)
 {
-    if (!console_)
-        console_ = new TConsoleWindow(QStringLiteral("Debug ") + program);
+    const QString title = QStringLiteral("Debug ") + program;
+    if (console_ && console_->CommandLine() != title)
+        delete console_;
+    if (!console_) {
+        console_ = new TConsoleWindow(title);
+        console_->setParent(workbench_->Window(), Qt::Tool);
+        const QRect frame = workbench_->Window()->frameGeometry();
+        PlaceConsole(workbench_->Window()->frameGeometry());
+    }
     console_->Attach([terminal = terminal_](const QString& line) {
         if (terminal)
             terminal->WriteLine(line);
@@ -273,10 +310,11 @@ TCpuWindow* TDebugCommands::ShownCpuWindow()
         QMdiSubWindow* active = workbench_->WindowArea()->activeSubWindow();
         cpu_ = new TCpuWindow(workbench_->WindowArea());
         workbench_->WindowArea()->addSubWindow(cpu_);
-        connect(cpu_->RegistersPane, &TRegistersPane::Edited, this, [this](const QString& name, quint64 value) {
-            if (session_)
-                session_->SetRegister(name, value);
-        });
+        // Beside the editors (to the right of the area), as wide as the window wants.
+        const QSize area = RoomFor(TCpuWindow::OpeningSize + QSize(TCpuWindow::EditorRoom, 0));
+        const QSize size = TCpuWindow::OpeningSize.boundedTo(area);
+        cpu_->setGeometry(QRect(QPoint(area.width() - size.width(), 0), size));
+        connect(cpu_->RegistersPane, &TRegistersPane::Edited, this, &TDebugCommands::RegisterEdited);
         connect(cpu_->MemoryPane, &TMemoryPane::AddressChosen, this, [this](const QString& expression) {
             if (session_)
                 session_->WatchMemory(CpuText::MemoryExpression(expression), TMemoryPane::Length);
@@ -286,6 +324,62 @@ TCpuWindow* TDebugCommands::ShownCpuWindow()
             workbench_->WindowArea()->setActiveSubWindow(active);
     }
     return cpu_;
+}
+
+// The workbench grows (as far as the screen allows) until its window area holds Wanted, and
+// keeps that placement; returns what the area holds now.
+QSize TDebugCommands::RoomFor(QSize wanted)
+{
+    QWidget* window = workbench_->Window();
+    const QSize area = workbench_->WindowArea()->viewport()->size();
+    const QSize missing = (wanted - area).expandedTo(QSize(0, 0));
+    if (missing == QSize(0, 0))
+        return area;
+    const QRect screen = window->screen()->availableGeometry();
+    const QSize frameExtra = window->frameGeometry().size() - window->size();
+    const QSize size = (window->size() + missing).boundedTo(screen.size() - frameExtra);
+    QRect frame(window->frameGeometry().topLeft(), size + frameExtra);
+    frame.moveLeft(std::clamp(frame.left(), screen.left(), screen.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), screen.top(), screen.bottom() + 1 - frame.height()));
+    const QSize grown = size - window->size();
+    window->resize(size);
+    window->move(frame.topLeft());
+    SaveFramePlacement(frame);
+    PlaceConsole(frame);
+    return area + grown;
+}
+
+// Under the workbench where the screen has room, else low on the editors' side: the button
+// panel, the CPU window and the top of the source stay in view.
+void TDebugCommands::PlaceConsole(const QRect& frame)
+{
+    if (!console_)
+        return;
+    const QRect screen = workbench_->Window()->screen()->availableGeometry();
+    const QPoint area = workbench_->WindowArea()->mapTo(workbench_->Window(), QPoint(0, 0));
+    console_->resize(std::min(frame.width(), 560), 180);
+    const bool roomBelow = screen.bottom() - frame.bottom() >= console_->height() + 32;
+    console_->move(roomBelow ? QPoint(frame.left(), frame.bottom() + 8)
+                             : QPoint(frame.left() + area.x() + 8, frame.bottom() - console_->height() - 48));
+}
+
+// A value typed while the program runs is refused, and the pane shows what it showed.
+void TDebugCommands::RegisterEdited(const QString& name, quint64 value)
+{
+    if (!session_)
+        return;
+    session_->SetRegister(name, value);
+    if (!IsStopped())
+        cpu_->RegistersPane->Show(session_->State());
+}
+
+void TDebugCommands::ShowRunning()
+{
+    ShowStatus(QStringLiteral("Running\u2026"));
+    if (cpu_)
+        cpu_->SetStopped(false);
+    UpdateActions();
+    ShowCurrentLine(QString(), 0);
 }
 
 void TDebugCommands::ShowStop()
@@ -302,8 +396,11 @@ void TDebugCommands::ShowStop()
         text = QStringLiteral("Stopped at line %1 of %2").arg(state.Line).arg(QFileInfo(state.File).fileName());
     else
         text = QStringLiteral("Stopped at 0x%1").arg(state.Pc, 0, 16);
-    if (!session_->CanStepBack())
-        text += QStringLiteral("; ") + session_->StepBackReason();
+    if (session_->CanStepBack())
+        text += QStringLiteral("; Step Back can undo %1 step%2").arg(session_->StepsBack())
+                    .arg(session_->StepsBack() == 1 ? "" : "s");
+    else if (!session_->RecordNote().isEmpty())
+        text += QStringLiteral("; ") + session_->RecordNote();
     ShowStatus(text);
     UpdateActions();
     ShowCurrentLine(state.File, state.Line);
@@ -312,7 +409,7 @@ void TDebugCommands::ShowStop()
 // The editor holding the stopped line shows it marked; the mark goes when the program goes on.
 void TDebugCommands::ShowCurrentLine(const QString& file, int line)
 {
-    TEditForm* editor = file.isEmpty() || line <= 0 ? nullptr : EditorOf(file);
+    TEditForm* editor = file.isEmpty() || line <= 0 ? nullptr : EditorsOf(file).value(0);
     marks_->ShowCurrent(editor ? editor->Memo1 : nullptr, line);
     if (editor) {
         const TTextBuffer& text = editor->Memo1->buffer();
@@ -324,7 +421,7 @@ void TDebugCommands::ShowEnd(const QString& reason)
 {
     ShowStatus(reason);
     if (cpu_)
-        cpu_->SetStopped(false);
+        cpu_->ShowEnded();
     if (console_)
         console_->Detach(QStringLiteral("ended"));
     UpdateActions();

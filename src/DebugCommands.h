@@ -39,7 +39,7 @@ public:
     TGdbSession* Session() const { return session_; }
     TCpuWindow* CpuWindow() const { return cpu_; }
     TConsoleWindow* Console() const { return console_; }
-    // The lines (from 1) with a breakpoint in a source file open in an editor window.
+    // The lines (from 1) with a breakpoint in a source file.
     QList<int> BreakpointLines(const QString& file) const;
 
 public slots:
@@ -58,18 +58,26 @@ private:
     bool IsStopped() const;
     bool ByInstruction() const;
     void Step(TStepKind kind);
-    void StartSession();
+    // Hands gdb the breakpoints as the editors' marks stand now.
+    void SendBreakpoints();
+    QList<TBreakpoint> WantedBreakpoints() const;
+    void StartSession(bool stopAtEntry);
+    QString StartRefusal(const QString& program) const;
     QString ProgramToDebug() const;
     void ShowStop();
     void ShowEnd(const QString& reason);
     void ShowStatus(const QString& text);
     void UpdateActions();
     TCpuWindow* ShownCpuWindow();
+    QSize RoomFor(QSize wanted);
+    void PlaceConsole(const QRect& frame);
     void OpenConsole(const QString& program);
+    void ShowRunning();
+    void RegisterEdited(const QString& name, quint64 value);
     // The source file and line (from 1) of the caret in the active editor; empty without one.
     std::pair<QString, int> CaretLine() const;
-    // The editor window holding a source file, or null.
-    TEditForm* EditorOf(const QString& file) const;
+    // The editor windows holding a source file, the active one first.
+    QList<TEditForm*> EditorsOf(const QString& file) const;
     void ShowCurrentLine(const QString& file, int line);
 
     TWorkbench* workbench_;

@@ -52,7 +52,6 @@ TFrameForm::TFrameForm(QWidget* parent)
     setGeometry(360, 256, 640, 480);
 
     CreateMenus();
-    Debug = new TDebugCommands(this);
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +61,7 @@ TFrameForm::TFrameForm(QWidget* parent)
     CreateButtonPanel();
     CreateLights();
     MDIArea = new QMdiArea(central);
+    Debug = new TDebugCommands(this);
     row->addWidget(Panel5);
     row->addWidget(MDIArea);
     outer->addLayout(row);
@@ -89,6 +89,7 @@ TFrameForm::~TFrameForm()
 {
     // The MDI area reports its last activation while this form is half destroyed.
     disconnect(MDIArea, nullptr, this, nullptr);
+    disconnect(MDIArea, nullptr, Debug, nullptr);
 }
 
 void TFrameForm::CreateMenus()
@@ -148,6 +149,10 @@ void TFrameForm::ConnectHandlers()
     ConnectHandler(Timer1, &QTimer::timeout, this, [this]() { Label1Click(); });
     ConnectHandler(static_cast<TClickLabel*>(Label1), &TClickLabel::clicked, this, [this]() { Label1Click(); });
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::MergeMenus);
+    connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (auto* editor = qobject_cast<TEditForm*>(window))
+            lastEditor_ = editor;
+    });
     connect(Window1, &QMenu::aboutToShow, this, &TFrameForm::FillWindowMenu);
     connect(NextError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(true); });
     connect(PreviousError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(false); });
@@ -170,7 +175,7 @@ TEditForm* TFrameForm::MDIChildren(int index) const
 
 QString TFrameForm::CurrentFileName() const
 {
-    const TEditForm* child = ActiveMDIChild();
+    const TEditForm* child = MDIArea->currentSubWindow() && !ActiveMDIChild() ? lastEditor_.data() : ActiveMDIChild();
     return child ? child->windowTitle() : QString();
 }
 

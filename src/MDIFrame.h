@@ -7,6 +7,7 @@
 #include "Workbench.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QFrame;
@@ -159,6 +160,9 @@ private:
     QRect writtenPlacement_;
     TFolderIndex productFolders_;
     TFileDialogState openDialogState_;
+    // The editor active last: the file the lights and buttons serve while another window (the
+    // CPU window) is active.
+    QPointer<TEditForm> lastEditor_;
 };
 
 extern TFrameForm* FrameForm;

@@ -52,9 +52,13 @@ void LoadSettingsStore()
 
 void SaveFrameSettings(QWidget* Frame)
 {
-    using namespace SettingKeys;
     // The outer bounds, the window manager's frame included.
-    const QRect outer = Frame->frameGeometry();
+    SaveFramePlacement(Frame->frameGeometry());
+}
+
+void SaveFramePlacement(const QRect& outer)
+{
+    using namespace SettingKeys;
     TIniFile file;
     Write(file, Dir, Settings.LastDir);
     Write(file, Left, outer.left());

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QRect;
 class QWidget;
 
 // The process-wide copy of the settings file. Only LoadSettings fills it; between two loads
@@ -44,3 +45,5 @@ void LoadSettingsStore();
 
 // Writes LastDir and the outer bounds of Frame (left, top, width, height); clears SettingsChanged.
 void SaveFrameSettings(QWidget* Frame);
+// The same for outer bounds given: those the workbench is being moved to.
+void SaveFramePlacement(const QRect& outer);

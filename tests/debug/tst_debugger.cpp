@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "TextArea.h"
 #include "TextBuffer.h"
-#include "WorkbenchFixture.h"
+#include "DebugDriver.h"
 
 #include <QComboBox>
 #include <QInputDialog>
@@ -58,20 +58,16 @@ private slots:
     void argumentsAreKept();
 
 private:
-    // Builds a sample as the adapters would (with line information) into the work folder and
-    // opens its source in an editor that has the focus; returns the editor.
-    TEditForm* OpenSample(const QString& name);
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    bool WaitForStop(int line);
-    // Sets a breakpoint on Line of the editor's source, starts the program and waits until it
-    // stops there.
-    bool RunToBreakpoint(TEditForm* editor, int line);
-    quint64 Register(const QString& name) const;
-    QString Status() const { return frame_->Label3->text(); }
-    TGdbSession* Session() const { return frame_->Debug->Session(); }
+    TEditForm* OpenSample(const QString& name) { return d_->OpenSample(name + QStringLiteral(".asm")); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { d_->Key(key, modifiers); }
+    bool WaitForStop(int line) { return d_->WaitForStop(line); }
+    bool RunToBreakpoint(TEditForm* editor, int line) { return d_->RunToBreakpoint(editor, line); }
+    quint64 Register(const QString& name) const { return d_->Register(name); }
+    QString Status() const { return d_->Status(); }
+    TGdbSession* Session() const { return d_->Session(); }
 
-    std::unique_ptr<IsolatedEnvironment> env_;
-    std::unique_ptr<TFrameForm> frame_;
+    std::unique_ptr<TDebugDriver> d_;
+    TFrameForm* frame_ = nullptr;
 };
 
 void TestDebugger::initTestCase()
@@ -83,69 +79,14 @@ void TestDebugger::initTestCase()
 
 void TestDebugger::init()
 {
-    OpenWorkbench(env_, frame_);
-    frame_->show();
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    d_ = std::make_unique<TDebugDriver>();
+    frame_ = d_->Frame();
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
 }
 
 void TestDebugger::cleanup()
 {
-    delete frame_->Debug->Console();
-    CloseWorkbench(env_, frame_);
-}
-
-TEditForm* TestDebugger::OpenSample(const QString& name)
-{
-    const QString source = env_->Work(name + QStringLiteral(".asm"));
-    QFile::copy(QStringLiteral(DEBUG_SAMPLES "/") + name + QStringLiteral(".asm"), source);
-    const bool wide = name.endsWith(QStringLiteral("64"));
-    QProcess nasm;
-    nasm.start(QStringLiteral("nasm"), {QStringLiteral("-f"), wide ? QStringLiteral("elf64") : QStringLiteral("elf32"),
-                                        QStringLiteral("-g"), QStringLiteral("-F"), QStringLiteral("dwarf"),
-                                        QStringLiteral("-o"), env_->Work(name + QStringLiteral(".obj")), source});
-    if (!nasm.waitForFinished() || nasm.exitCode() != 0)
-        return nullptr;
-    QProcess ld;
-    QStringList arguments = {QStringLiteral("-o"), env_->Work(name + QStringLiteral(".exe")),
-                             env_->Work(name + QStringLiteral(".obj"))};
-    if (!wide)
-        arguments = QStringList{QStringLiteral("-m"), QStringLiteral("elf_i386")} + arguments;
-    ld.start(QStringLiteral("ld"), arguments);
-    if (!ld.waitForFinished() || ld.exitCode() != 0)
-        return nullptr;
-    TEditForm* editor = frame_->OpenSourceFile(source);
-    frame_->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame_.get()))
-        return nullptr;
-    return editor;
-}
-
-void TestDebugger::Key(int key, Qt::KeyboardModifiers modifiers)
-{
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame_.get();
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-}
-
-bool TestDebugger::WaitForStop(int line)
-{
-    return QTest::qWaitFor([this, line]() {
-        return Session() && Session()->Phase() == TGdbSession::TPhase::Stopped && Session()->State().Line == line;
-    }, 10000);
-}
-
-bool TestDebugger::RunToBreakpoint(TEditForm* editor, int line)
-{
-    editor->ShowLine(line);
-    Key(Qt::Key_F9);
-    Key(Qt::Key_F5);
-    return WaitForStop(line);
-}
-
-quint64 TestDebugger::Register(const QString& name) const
-{
-    const TRegisterValue* value = Session()->State().Register(name);
-    return value ? value->Value : ~quint64(0);
+    d_.reset();
 }
 
 void TestDebugger::menuStandsBeforeWindow()
@@ -419,19 +360,19 @@ void TestDebugger::breakpointsMoveWithEdits()
 // The Linux road of the workbench (the adapters beside the program) gives line information.
 void TestDebugger::adaptersGiveSourceLines()
 {
-    const QString source = env_->Work(QStringLiteral("road.asm"));
-    QVERIFY(QFile::copy(QStringLiteral(DEBUG_SAMPLES "/steps32.asm"), source));
+    const QString source = d_->Env().Work(QStringLiteral("road.asm"));
+    QVERIFY(QFile::copy(TDebugDriver::Sample(QStringLiteral("steps32.asm")), source));
     const QString adapters = QCoreApplication::applicationDirPath() + QStringLiteral("/../");
     for (const auto& [tool, argument] : {std::pair{"norvel-nasm", "road.asm"}, std::pair{"norvel-ld", "road"}}) {
         QProcess process;
-        process.setWorkingDirectory(env_->WorkDir());
+        process.setWorkingDirectory(d_->Env().WorkDir());
         process.start(adapters + QString::fromLatin1(tool), {QString::fromLatin1(argument)});
         QVERIFY(process.waitForFinished());
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     }
     TEditForm* editor = frame_->OpenSourceFile(source);
     frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
     QVERIFY2(RunToBreakpoint(editor, 7), qPrintable(Status()));
     const TCpuWindow* cpu = frame_->Debug->CpuWindow();
     QVERIFY(!cpu->CodePane->findItems(QStringLiteral("    7: add eax, ebx"), Qt::MatchExactly).isEmpty());
@@ -504,7 +445,7 @@ void TestDebugger::killedGdbEndsTheSession()
     QVERIFY2(Status().contains(QStringLiteral("gdb ended")), qPrintable(Status()));
     // The workbench goes on answering: a new session starts and stops.
     frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
     frame_->MDIArea->setActiveSubWindow(frame_->MDIChildren(0));
     Key(Qt::Key_F5);
     QVERIFY2(WaitForStop(4), qPrintable(Status()));
@@ -531,7 +472,7 @@ void TestDebugger::clockTicksWhileGdbIsPaused()
 void TestDebugger::missingGdbNamesThePackage()
 {
     QVERIFY(OpenSample(QStringLiteral("steps32")));
-    frame_->Debug->GdbProgram = env_->Work(QStringLiteral("no-such-gdb"));
+    frame_->Debug->GdbProgram = d_->Env().Work(QStringLiteral("no-such-gdb"));
     Key(Qt::Key_F5);
     QTRY_VERIFY(Status().contains(QStringLiteral("Debian package gdb")));
     QVERIFY(!Session()->IsActive());
@@ -539,11 +480,11 @@ void TestDebugger::missingGdbNamesThePackage()
 
 void TestDebugger::dosProgramIsRefused()
 {
-    QVERIFY(WriteFile(env_->Work(QStringLiteral("old.asm")), "mov ah, 4ch\r\n"));
-    QVERIFY(WriteFile(env_->Work(QStringLiteral("old.exe")), QByteArray("MZ") + QByteArray(62, '\0')));
-    frame_->OpenSourceFile(env_->Work(QStringLiteral("old.asm")));
+    QVERIFY(WriteFile(d_->Env().Work(QStringLiteral("old.asm")), "mov ah, 4ch\r\n"));
+    QVERIFY(WriteFile(d_->Env().Work(QStringLiteral("old.exe")), QByteArray("MZ") + QByteArray(62, '\0')));
+    frame_->OpenSourceFile(d_->Env().Work(QStringLiteral("old.asm")));
     frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
     Key(Qt::Key_F5);
     QCOMPARE(Status(), QStringLiteral("Debugging DOS programs is not available yet."));
     QVERIFY(!Session());

@@ -341,9 +341,12 @@ void TestProgramStarter::endingShowsInTitleAndFailureComesUp_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("ending");
     QTest::addColumn<bool>("staysMinimised");
-    QTest::newRow("success") << QByteArray("#!/bin/sh\necho fine\n") << "[exit 0]" << true;
-    QTest::newRow("failure") << QByteArray("#!/bin/sh\necho bad\nexit 1\n") << "[exit 1]" << false;
-    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << "[crashed]" << false;
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("success") << QByteArray("#!/bin/sh\necho fine\n") << "[exit 0]" << true << "[exited with status 0]";
+    QTest::newRow("failure") << QByteArray("#!/bin/sh\necho bad\nexit 1\n") << "[exit 1]" << false
+                             << "[exited with status 1]";
+    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << "[crashed]" << false
+                           << "[ended by SIGSEGV (Segmentation fault)]";
 }
 
 void TestProgramStarter::endingShowsInTitleAndFailureComesUp()
@@ -351,6 +354,7 @@ void TestProgramStarter::endingShowsInTitleAndFailureComesUp()
     QFETCH(QByteArray, script);
     QFETCH(QString, ending);
     QFETCH(bool, staysMinimised);
+    QFETCH(QString, lastLine);
     const QString commandLine = Write("tool.sh", script);
     WinExec(commandLine, SW_SHOWMINIMIZED);
     TConsoleWindow* console = Console(commandLine);
@@ -360,6 +364,7 @@ void TestProgramStarter::endingShowsInTitleAndFailureComesUp()
     QTRY_COMPARE(console->windowTitle(), commandLine + ' ' + ending);
     QCOMPARE(console->isMinimized(), staysMinimised);
     QVERIFY(console->isVisible());
+    QTRY_VERIFY2(Text(commandLine).endsWith(lastLine + u'\n'), qPrintable(Text(commandLine)));
 }
 
 void TestProgramStarter::finishedConsoleIsReused()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,7 @@ struct TRegisterValue {
     QString Name;
     quint64 Value = 0;
     bool Changed = false; // by the last step
+    quint64 Before = 0;   // the value at the stop before; Value when it did not change
 };
 
 struct TStackFrame {
@@ -47,6 +49,9 @@ struct TStopState {
     int Line = 0;
     QList<TRegisterValue> Registers;
     QList<TStackFrame> Frames;
+    int Depth = 0; // frames on the stack, as far as gdb can tell
+    // Words of the stack that are return addresses: the address, and where it returns into.
+    QHash<quint64, QString> ReturnsInto;
     TMemoryRegion Stack;
     QList<TMemoryRegion> Memory;
     QList<TInstruction> Code;

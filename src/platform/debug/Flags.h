@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // One flag of the flags register as the CPU window lists it.
 struct TFlag {
@@ -15,6 +16,10 @@ const QList<TFlag>& FlagsShown();
 
 bool FlagSet(quint64 flags, const TFlag& flag);
 
-// The conditional jumps (every mnemonic, synonyms included) that would be taken with these
-// flags, in the order of their condition codes: JO, JNO, JB/JC/JNAE, ... JG/JNLE.
+// The conditional jumps that would be taken with these flags, one name for each condition
+// (JE/JZ for both), in the order of their condition codes: JO, JNO, JB/JC, ... JG.
 QStringList JumpsTaken(quint64 flags);
+
+// Whether the instruction (in Intel syntax) jumps with these flags and this count register
+// (RCX, ECX or CX, as wide as the program's); none when it is no conditional jump.
+std::optional<bool> JumpTaken(const QString& instruction, quint64 flags, quint64 counter);

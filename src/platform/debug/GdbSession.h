@@ -1,16 +1,16 @@
 #pragma once
 
 #include "DebugState.h"
-#include "MiRecord.h"
 
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
-class QProcess;
-class QTimer;
+class TGdbChannel;
+class TGdbStateReader;
+struct TMiRecord;
+struct TMiValue;
 
 // A place the user asked the program to stop at.
 struct TBreakpoint {
@@ -22,51 +22,58 @@ struct TBreakpoint {
 
 // What a debugging session starts.
 struct TDebugLaunch {
-    QString Program;      // full path of the built program
-    QString Arguments;    // as the user typed them; double quotes group
-    QString Folder;       // the program's working folder
-    QString TerminalName; // the terminal its input and output go to; empty for none
-    QList<TBreakpoint> Breakpoints;
+    QString Program;        // full path of the built program
+    QStringList Arguments;  // the program's arguments, one word each
+    QString Folder;         // the program's working folder
+    QString TerminalName;   // the terminal its input and output go to; empty for none
+    QList<TBreakpoint> Breakpoints; // of every source file; those of the program's own are set
+    bool StopAtEntry = false; // stop where the program begins, whatever the breakpoints
 };
 
 enum class TStepKind { Over, Into, Out, Back };
 
 // One gdb (machine interface) running one program. Everything is asynchronous: a command is
-// written and its answer handled when it comes, so no caller ever waits on gdb. The state of
-// the stopped program is kept as plain data and refreshed at every stop.
+// written and its answer handled when it comes, so no caller ever waits on gdb. Every command
+// that runs the program ends in a stop, the end of the program, or a message. Steps are
+// recorded, so that Step Back can undo them; runs (Continue, Run To) go at full speed.
 class TGdbSession : public QObject {
     Q_OBJECT
 
 public:
     enum class TPhase { Idle, Starting, Running, Stopped, Ended };
-    static constexpr int AnswerTimeoutMs = 5000;
-    static constexpr int RecordLimit = 10000;
-    static constexpr int StackWords = 16;
+    static constexpr int RecordLimit = 200000;
 
     explicit TGdbSession(QObject* parent, const QString& gdbProgram = QStringLiteral("gdb"));
-    ~TGdbSession() override;
 
     void Start(const TDebugLaunch& launch);
     void Continue();
     // By source line, or by instruction when ByInstruction or when the stop has no source line.
     void Step(TStepKind kind, bool byInstruction);
-    // Runs to a location: "file:line" or "*0x401000".
-    void RunTo(const QString& location);
-    void SetBreakpoint(const QString& file, int line, bool set);
+    void RunToLine(const QString& file, int line);
+    void RunToAddress(quint64 address);
+    // The breakpoints wanted now, of every source file: gdb gets those of the program's own
+    // sources, moved and removed as the list says.
+    void SetBreakpoints(const QList<TBreakpoint>& wanted);
+    // Refused, with a message, unless the program is stopped.
     void SetRegister(const QString& name, quint64 value);
     // The memory pane's region: Length bytes from what Expression names.
     void WatchMemory(const QString& expression, int length);
-    // Ends the program and gdb.
+    // Ends the program, everything it started, and gdb.
     void Stop();
 
     TPhase Phase() const { return phase_; }
     bool IsActive() const { return phase_ != TPhase::Idle && phase_ != TPhase::Ended; }
     const TStopState& State() const { return state_; }
     const QList<TBreakpoint>& Breakpoints() const { return breakpoints_; }
-    bool CanStepBack() const { return stepBackReason_.isEmpty(); }
+    // How many of the steps taken Step Back can undo.
+    int StepsBack() const { return stepsBack_; }
+    bool CanStepBack() const { return stepsBack_ > 0; }
     // Why Step Back is not possible now; empty when it is.
-    const QString& StepBackReason() const { return stepBackReason_; }
+    QString StepBackReason() const;
+    // Why the record ended or Step Back stops where it does; empty when there is nothing to say.
+    const QString& RecordNote() const { return recordNote_; }
     qint64 GdbProcessId() const;
+    qint64 ProgramProcessId() const { return programPid_; }
 
 signals:
     // The program stopped and State() shows it.
@@ -79,46 +86,48 @@ signals:
     void BreakpointsChanged();
 
 private:
-    using TAnswer = std::function<void(const TMiRecord&)>;
-    void Send(const QByteArray& command, TAnswer answer = {});
-    void SendConsole(const QString& command, TAnswer answer = {});
-    void ReadOutput();
     void Handle(const TMiRecord& record);
+    void ReadSourceFiles(const TMiValue& results);
+    void RunFromEntry(const QStringList& places);
+    void ApplyBreakpoints();
+    void InsertBreakpoint(const TBreakpoint& breakpoint);
+    void InsertTemporary(const QByteArray& location, const QByteArray& condition, std::function<void()> then);
+    void RemoveTemporaries();
+    void Forward(const QByteArray& command, bool recorded);
+    void Resume(const QByteArray& command);
+    void Run(const QByteArray& command);
+    void ResumeFailed(const QString& message);
     void HandleStop(const TMiValue& results);
     void HandleExit(const TMiValue& results);
-    void SetEntryBreakpoint(const QStringList& places);
-    void InsertBreakpoint(const TBreakpoint& breakpoint);
+    void GoOnWithoutRecord();
     void StartRecording();
-    void Resume(const QByteArray& command);
+    void StopRecording(const QString& why);
+    void CountStep(const QString& reason);
     void StepOut();
     std::optional<quint64> AfterCall() const;
-    void StepOverCall(quint64 after);
     void StepOutOneInstruction();
     void Refresh();
-    void RefreshPart(const QByteArray& command, std::function<void(const TMiValue&)> read);
-    void RefreshWatch(qsizetype index);
-    void ReadRegisterValues();
-    void RefreshCode();
-    void FinishRefresh();
     void End(const QString& reason);
-    void ProcessFailed();
-    void ProcessFinished();
 
-    QString gdbProgram_;
-    QProcess* gdb_;
-    QTimer* answerTimer_;
-    QByteArray received_;
-    quint64 nextToken_ = 1;
-    QHash<quint64, TAnswer> pending_;
+    TGdbChannel* channel_;
+    TGdbStateReader* reader_;
     TPhase phase_ = TPhase::Idle;
     TStopState state_;
     TStopState next_;
-    int refreshing_ = 0;
+    QByteArray current_;          // the command that runs the program now
+    bool back_ = false;           // it runs the program backwards
+    bool finishingStep_ = false;  // leaving a call that the record could not follow
+    bool replayEnded_ = false;    // the replay reached the present once in this command
     int steppingOut_ = -1; // instructions stepped while leaving a function by hand; -1: not leaving
     bool recording_ = false;
-    QList<QString> registerNames_;
+    bool recordSetUp_ = false;
+    int stepsBack_ = 0;
+    QString recordNote_;          // why the record ended or Step Back stops here
+    QList<TBreakpoint> wanted_;
     QList<TBreakpoint> breakpoints_;
+    std::optional<QStringList> ownSources_; // the program's source files, once gdb named them
+    QList<int> temporaries_;
     QList<TMemoryRegion> watches_;
-    QString stepBackReason_;
-    QString lastComplaint_; // the last line gdb wrote to its error channel
+    qint64 programPid_ = 0;
+    bool stopAtEntry_ = false;
 };

@@ -91,8 +91,10 @@ void MarkChanges(QList<TRegisterValue>& now, const QList<TRegisterValue>& before
     QHash<QString, quint64> previous;
     for (const TRegisterValue& r : before)
         previous.insert(r.Name, r.Value);
-    for (TRegisterValue& r : now)
-        r.Changed = previous.contains(r.Name) && previous.value(r.Name) != r.Value;
+    for (TRegisterValue& r : now) {
+        r.Before = previous.value(r.Name, r.Value);
+        r.Changed = r.Before != r.Value;
+    }
 }
 
 // Compared address by address: a byte that was not shown before (the stack grew onto it) counts

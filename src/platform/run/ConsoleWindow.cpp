@@ -3,6 +3,7 @@
 #include "ConsoleLinks.h"
 #include "ConsoleRows.h"
 #include "ProgramRun.h"
+#include "Signals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -188,7 +189,8 @@ void TConsoleWindow::ShowFailure(const QString& reason)
 void TConsoleWindow::ShowEnd(int exitStatus, bool crashed)
 {
     Input->setEnabled(false);
-    const QString end = crashed ? QStringLiteral("[ended abnormally]\n")
+    // A program that crashed ended by a signal, whose number stands in for its status.
+    const QString end = crashed ? QStringLiteral("[ended by %1]\n").arg(SignalText(exitStatus))
                                 : QStringLiteral("[exited with status %1]\n").arg(exitStatus);
     Append(pending_.AtLineStart() ? end : u'\n' + end);
     ShowEnding(crashed ? QStringLiteral("crashed") : QStringLiteral("exit %1").arg(exitStatus),

@@ -1,0 +1,114 @@
+#include "DebugDriver.h"
+
+#include "DebugCommands.h"
+#include "GdbSession.h"
+#include "MDIEdit.h"
+#include "MDIFrame.h"
+#include "WorkbenchFixture.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+bool Tool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+TDebugDriver::TDebugDriver()
+{
+    OpenWorkbench(env_, frame_);
+    frame_->show();
+    frame_->activateWindow();
+}
+
+QString TDebugDriver::Sample(const QString& name)
+{
+    return QStringLiteral(DEBUG_SAMPLES "/") + name;
+}
+
+TDebugDriver::~TDebugDriver()
+{
+    delete frame_->Debug->Console();
+    CloseWorkbench(env_, frame_);
+}
+
+TGdbSession* TDebugDriver::Session() const
+{
+    return frame_->Debug->Session();
+}
+
+QString TDebugDriver::Status() const
+{
+    return frame_->Label3->text();
+}
+
+bool TDebugDriver::Build(const QString& source)
+{
+    const QFileInfo info(source);
+    const QString base = info.path() + u'/' + info.completeBaseName();
+    if (info.suffix() == u"c")
+        return Tool(QStringLiteral("gcc"), {QStringLiteral("-g"), QStringLiteral("-O0"), QStringLiteral("-o"),
+                                             base + QStringLiteral(".exe"), source});
+    const bool wide = info.completeBaseName().endsWith(QStringLiteral("64"));
+    return Tool(QStringLiteral("nasm"), {QStringLiteral("-f"), wide ? QStringLiteral("elf64") : QStringLiteral("elf32"),
+                                         QStringLiteral("-g"), QStringLiteral("-F"), QStringLiteral("dwarf"),
+                                         QStringLiteral("-o"), base + QStringLiteral(".obj"), source})
+        && Tool(QStringLiteral("ld"), QStringList{QStringLiteral("-m"), wide ? QStringLiteral("elf_x86_64")
+                                                                            : QStringLiteral("elf_i386"),
+                                                  QStringLiteral("-o"), base + QStringLiteral(".exe"),
+                                                  base + QStringLiteral(".obj")});
+}
+
+TEditForm* TDebugDriver::OpenSample(const QString& sample, const QString& folder)
+{
+    const QString into = folder.isEmpty() ? env_->WorkDir() : folder;
+    const QString source = into + u'/' + sample;
+    QFile::remove(source);
+    if (!QFile::copy(Sample(sample), source) || !Build(source))
+        return nullptr;
+    TEditForm* editor = frame_->OpenSourceFile(source);
+    frame_->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame_.get()))
+        return nullptr;
+    return editor;
+}
+
+void TDebugDriver::Key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame_.get();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+bool TDebugDriver::WaitForStop(int line)
+{
+    return QTest::qWaitFor([this, line]() {
+        return Session() && Session()->Phase() == TGdbSession::TPhase::Stopped && Session()->State().Line == line;
+    }, 20000);
+}
+
+bool TDebugDriver::WaitForEnd()
+{
+    return QTest::qWaitFor([this]() { return Session() && !Session()->IsActive(); }, 20000);
+}
+
+bool TDebugDriver::RunToBreakpoint(TEditForm* editor, int line)
+{
+    editor->ShowLine(line);
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F5);
+    return WaitForStop(line);
+}
+
+quint64 TDebugDriver::Register(const QString& name) const
+{
+    const TRegisterValue* value = Session()->State().Register(name);
+    return value ? value->Value : ~quint64(0);
+}
