@@ -6,7 +6,7 @@
 // - Step Back over those 1,000 steps, one at a time with every pane refreshed, against
 //   reverse-stepi plus the same reads;
 // - F5 from a stop over a loop of 10,000,000 instructions to a breakpoint, against gdb
-//   continuing without the record.
+//   continuing without the record, plus the same reads as a step.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_debugger
 
 #include "DebugCommands.h"
@@ -36,9 +36,9 @@ again:
     dec rcx
     jnz again
     mov rcx, 5000000
-long:
+far_away:
     dec rcx
-    jnz long
+    jnz far_away
 done:
     nop
     mov rax, 60
@@ -132,9 +132,7 @@ TFigures MeasurePlainGdb(const QString& program, const QString& source)
     gdb.Do("-interpreter-exec console \"record stop\"");
     gdb.Do("-break-delete 1");
     gdb.Do("-break-insert " + QFile::encodeName(source) + ':' + QByteArray::number(DoneLine));
-    clock.restart();
-    gdb.Do("-exec-continue", "*stopped");
-    figures.RunMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.RunMs = step("-exec-continue");
     return figures;
 }
 

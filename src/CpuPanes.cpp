@@ -73,6 +73,26 @@ QTableWidgetItem* Cell(const QString& text, bool changed = false)
     return item;
 }
 
+// Shows Text in a cell, changing only what differs: a stop repaints only the values it changed.
+QTableWidgetItem* SetCell(QTableWidget* table, int row, int column, const QString& text, bool changed = false)
+{
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item) {
+        table->setItem(row, column, Cell(text, changed));
+        return table->item(row, column);
+    }
+    item->setText(text);
+    item->setBackground(changed ? QBrush(ChangedColor) : QBrush());
+    return item;
+}
+
+// One row of the code pane: a source line (no address) or an instruction.
+struct TCodeRow {
+    QString Text;
+    QVariant Address;
+    QBrush Background;
+};
+
 } // namespace
 
 TCodePane::TCodePane(QWidget* parent) : QListWidget(parent)
@@ -94,42 +114,52 @@ const QStringList& TCodePane::SourceLines(const QString& file)
     return *found;
 }
 
+// The rows are updated in place while the listing stays the same (a step within it), so that
+// only the rows that changed are drawn again.
 void TCodePane::Show(const TStopState& state, const QList<TBreakpoint>& breakpoints)
 {
     code_ = state.Code;
-    clear();
+    QList<TCodeRow> rows;
     QString lastFile;
     int lastLine = 0;
-    QListWidgetItem* current = nullptr;
+    int current = -1;
     for (const TInstruction& instruction : code_) {
         if (instruction.Line > 0 && (instruction.File != lastFile || instruction.Line != lastLine)) {
             const QStringList& lines = SourceLines(instruction.File);
             const QString text = instruction.Line <= lines.size() ? lines[instruction.Line - 1].trimmed() : QString();
-            auto* source = new QListWidgetItem(QStringLiteral("%1: %2").arg(instruction.Line, 5).arg(text), this);
-            source->setForeground(Qt::darkBlue);
-            source->setData(Qt::UserRole, QVariant());
+            rows.append({QStringLiteral("%1: %2").arg(instruction.Line, 5).arg(text), QVariant(), QBrush()});
         }
         lastFile = instruction.File;
         lastLine = instruction.Line;
-        bool atBreakpoint = false;
-        for (const TBreakpoint& breakpoint : breakpoints)
-            atBreakpoint = atBreakpoint || breakpoint.Address == instruction.Address;
+        const bool atBreakpoint = std::any_of(breakpoints.cbegin(), breakpoints.cend(),
+                                              [&](const TBreakpoint& b) { return b.Address == instruction.Address; });
         const bool isCurrent = instruction.Address == state.Pc;
         const QString mark = QString(isCurrent ? u'\u25BA' : u' ') + (atBreakpoint ? u'\u25CF' : u' ');
-        auto* item = new QListWidgetItem(QStringLiteral("%1 %2  %3%4").arg(mark, Hex(instruction.Address, state.Width),
-                                                                           instruction.Text,
-                                                                           isCurrent ? JumpNote(instruction, state) : QString()),
-                                         this);
-        item->setData(Qt::UserRole, instruction.Address);
-        if (atBreakpoint)
-            item->setBackground(BreakpointColor);
-        if (isCurrent) {
-            item->setBackground(CurrentColor);
-            current = item;
+        if (isCurrent)
+            current = int(rows.size());
+        rows.append({QStringLiteral("%1 %2  %3%4").arg(mark, Hex(instruction.Address, state.Width), instruction.Text,
+                                                      isCurrent ? JumpNote(instruction, state) : QString()),
+                     instruction.Address,
+                     isCurrent ? QBrush(CurrentColor) : atBreakpoint ? QBrush(BreakpointColor) : QBrush()});
+    }
+    bool same = rows.size() == count();
+    for (int row = 0; same && row < count(); ++row)
+        same = item(row)->data(Qt::UserRole) == rows[row].Address;
+    if (!same) {
+        clear();
+        for (const TCodeRow& row : rows) {
+            auto* added = new QListWidgetItem(row.Text, this);
+            added->setData(Qt::UserRole, row.Address);
+            if (!row.Address.isValid())
+                added->setForeground(Qt::darkBlue);
         }
     }
-    if (current)
-        scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    for (int row = 0; row < count(); ++row) {
+        item(row)->setText(rows[row].Text);
+        item(row)->setBackground(rows[row].Background);
+    }
+    if (current >= 0)
+        scrollToItem(item(current), QAbstractItemView::EnsureVisible);
 }
 
 const TInstruction* TCodePane::SelectedInstruction() const
@@ -164,17 +194,15 @@ void TRegistersPane::Show(const TStopState& state)
 {
     shown_ = state;
     filling_ = true;
-    Table->setRowCount(0);
-    auto add = [this](const TRegisterValue& reg, int bytes, bool editable) {
-        const int row = Table->rowCount();
-        Table->insertRow(row);
-        Table->setItem(row, 0, Cell(reg.Name.toUpper(), reg.Changed));
-        QTableWidgetItem* value = Cell(Hex(reg.Value, bytes), reg.Changed);
-        if (editable) {
-            value->setFlags(value->flags() | Qt::ItemIsEditable);
-            value->setData(Qt::UserRole, reg.Name);
-        }
-        Table->setItem(row, 1, value);
+    int row = 0;
+    auto add = [this, &row](const TRegisterValue& reg, int bytes, bool editable) {
+        if (row >= Table->rowCount())
+            Table->setRowCount(row + 1);
+        SetCell(Table, row, 0, reg.Name.toUpper(), reg.Changed);
+        QTableWidgetItem* value = SetCell(Table, row, 1, Hex(reg.Value, bytes), reg.Changed);
+        value->setFlags(editable ? value->flags() | Qt::ItemIsEditable : value->flags() & ~Qt::ItemIsEditable);
+        value->setData(Qt::UserRole, editable ? QVariant(reg.Name) : QVariant());
+        ++row;
     };
     for (const TRegisterValue& reg : state.Registers) {
         const bool segment = reg.Name.size() == 2 && reg.Name.endsWith(u's');
@@ -186,6 +214,7 @@ void TRegistersPane::Show(const TStopState& state)
                           ? 1 : (part.Name.startsWith(u'E') || part.Name.endsWith(u'D') ? 4 : 2),
                 false);
     }
+    Table->setRowCount(row);
     Table->resizeColumnsToContents();
     filling_ = false;
 }
@@ -224,16 +253,15 @@ TFlagsPane::TFlagsPane(QWidget* parent) : QTableWidget(parent)
 void TFlagsPane::Show(const TStopState& state)
 {
     const TRegisterValue* flags = state.Register(u"eflags");
-    setRowCount(0);
+    setRowCount(flags ? int(FlagsShown().size()) : 0);
     if (!flags)
         return;
+    int row = 0;
     for (const TFlag& flag : FlagsShown()) {
         const bool set = FlagSet(flags->Value, flag);
         const bool changed = FlagSet(flags->Before, flag) != set;
-        const int row = rowCount();
-        insertRow(row);
-        setItem(row, 0, Cell(QString::fromLatin1(flag.Name), changed));
-        setItem(row, 1, Cell(set ? QStringLiteral("1") : QStringLiteral("0"), changed));
+        SetCell(this, row, 0, QString::fromLatin1(flag.Name), changed);
+        SetCell(this, row++, 1, set ? QStringLiteral("1") : QStringLiteral("0"), changed);
     }
     resizeColumnsToContents();
 }
@@ -249,31 +277,29 @@ void TStackPane::Show(const TStopState& state)
 {
     const TRegisterValue* bp = state.Register(state.Width == 8 ? u"rbp" : u"ebp");
     const TMemoryRegion& stack = state.Stack;
-    setRowCount(0);
-    for (qsizetype offset = 0; offset + state.Width <= stack.Bytes.size(); offset += state.Width) {
+    const int words = int(stack.Bytes.size() / state.Width);
+    setRowCount(words + int(state.Frames.size()));
+    for (int row = 0; row < words; ++row) {
+        const qsizetype offset = qsizetype(row) * state.Width;
         const quint64 address = stack.Address + quint64(offset);
         const quint64 value = UnitAt(stack.Bytes, offset, state.Width);
         bool changed = false;
         for (int i = 0; i < state.Width && offset + i < stack.Changed.size(); ++i)
             changed = changed || stack.Changed[offset + i];
         const QString into = state.ReturnsInto.value(value);
-        const QString note = into.isEmpty() ? QString() : QStringLiteral("return to %1").arg(into);
-        const int row = rowCount();
-        insertRow(row);
-        setItem(row, 0, Cell(StackOffsets(address, stack.Address, bp ? bp->Value : 0, state.Width)));
-        setItem(row, 1, Cell(Hex(address, state.Width)));
-        setItem(row, 2, Cell(Hex(value, state.Width), changed));
-        setItem(row, 3, Cell(note));
+        SetCell(this, row, 0, StackOffsets(address, stack.Address, bp ? bp->Value : 0, state.Width));
+        SetCell(this, row, 1, Hex(address, state.Width));
+        SetCell(this, row, 2, Hex(value, state.Width), changed);
+        SetCell(this, row, 3, into.isEmpty() ? QString() : QStringLiteral("return to %1").arg(into));
     }
     // Under the words, the frames: where each call will return to.
+    int row = words;
     for (const TStackFrame& frame : state.Frames) {
-        const int row = rowCount();
-        insertRow(row);
-        setItem(row, 0, Cell(QStringLiteral("#%1").arg(frame.Level)));
-        setItem(row, 1, Cell(Hex(frame.Address, state.Width)));
-        setItem(row, 2, Cell(frame.Function));
-        setItem(row, 3, Cell(frame.Line > 0 ? QStringLiteral("%1:%2").arg(QFileInfo(frame.File).fileName()).arg(frame.Line)
-                                            : QString()));
+        SetCell(this, row, 0, QStringLiteral("#%1").arg(frame.Level));
+        SetCell(this, row, 1, Hex(frame.Address, state.Width));
+        SetCell(this, row, 2, frame.Function);
+        SetCell(this, row++, 3, frame.Line > 0 ? QStringLiteral("%1:%2").arg(QFileInfo(frame.File).fileName()).arg(frame.Line)
+                                               : QString());
     }
     resizeColumnsToContents();
 }
@@ -314,19 +340,20 @@ void TMemoryPane::Fill()
 {
     const int unit = 1 << Unit->currentIndex();
     const int units = RowBytes / unit;
-    Table->clear();
-    Table->setRowCount(0);
-    Table->setColumnCount(units + 2);
-    QStringList headers{QStringLiteral("Address")};
-    for (int i = 0; i < units; ++i)
-        headers += QStringLiteral("+%1").arg(i * unit, 0, 16).toUpper();
-    Table->setHorizontalHeaderLabels(headers << QStringLiteral("Characters"));
+    if (Table->columnCount() != units + 2) {
+        Table->clear();
+        Table->setColumnCount(units + 2);
+        QStringList headers{QStringLiteral("Address")};
+        for (int i = 0; i < units; ++i)
+            headers += QStringLiteral("+%1").arg(i * unit, 0, 16).toUpper();
+        Table->setHorizontalHeaderLabels(headers << QStringLiteral("Characters"));
+    }
     Note->setVisible(!region_.Error.isEmpty());
     Note->setText(region_.Error);
+    Table->setRowCount(int((region_.Bytes.size() + RowBytes - 1) / RowBytes));
     for (qsizetype start = 0; start < region_.Bytes.size(); start += RowBytes) {
-        const int row = Table->rowCount();
-        Table->insertRow(row);
-        Table->setItem(row, 0, Cell(Hex(region_.Address + quint64(start), width_)));
+        const int row = int(start / RowBytes);
+        SetCell(Table, row, 0, Hex(region_.Address + quint64(start), width_));
         QString characters;
         for (int column = 0; column < units; ++column) {
             const qsizetype at = start + qsizetype(column) * unit;
@@ -335,11 +362,11 @@ void TMemoryPane::Fill()
             bool changed = false;
             for (int i = 0; i < unit && at + i < region_.Changed.size(); ++i)
                 changed = changed || region_.Changed[at + i];
-            Table->setItem(row, column + 1, Cell(Hex(UnitAt(region_.Bytes, at, unit), unit), changed));
+            SetCell(Table, row, column + 1, Hex(UnitAt(region_.Bytes, at, unit), unit), changed);
         }
         for (qsizetype at = start; at < start + RowBytes && at < region_.Bytes.size(); ++at)
             characters += DumpChar(region_.Bytes[at]);
-        Table->setItem(row, units + 1, Cell(characters));
+        SetCell(Table, row, units + 1, characters);
     }
     Table->resizeColumnsToContents();
 }

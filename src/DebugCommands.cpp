@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -38,7 +39,7 @@ QString SamePath(const QString& file)
 } // namespace
 
 TDebugCommands::TDebugCommands(TWorkbench* workbench)
-    : QObject(workbench->Window()), workbench_(workbench),
+    : QObject(workbench->Window()), workbench_(workbench), runningShown_(new QTimer(this)),
       marks_(new TDebugMarks(this, [this](const QString& file) {
           QList<TTextArea*> areas;
           for (TEditForm* editor : EditorsOf(file))
@@ -48,6 +49,14 @@ TDebugCommands::TDebugCommands(TWorkbench* workbench)
 {
     CreateMenu();
     UpdateActions();
+    runningShown_->setSingleShot(true);
+    runningShown_->setInterval(RunningShownAfterMs);
+    connect(runningShown_, &QTimer::timeout, this, [this]() {
+        if (!session_ || session_->Phase() != TGdbSession::TPhase::Running)
+            return;
+        ShowStatus(QStringLiteral("Running\u2026"));
+        ShowCurrentLine(QString(), 0);
+    });
     // A window opened on a file shows the file's breakpoints.
     connect(workbench_->WindowArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (auto* editor = qobject_cast<TEditForm*>(window); editor && !editor->FileName.isEmpty())
@@ -373,13 +382,14 @@ void TDebugCommands::RegisterEdited(const QString& name, quint64 value)
         cpu_->RegistersPane->Show(session_->State());
 }
 
+// Nothing can be edited while the program runs; that it runs is shown once it has run for a
+// moment, so that a step (over in a millisecond or two) draws nothing twice.
 void TDebugCommands::ShowRunning()
 {
-    ShowStatus(QStringLiteral("Running\u2026"));
     if (cpu_)
         cpu_->SetStopped(false);
     UpdateActions();
-    ShowCurrentLine(QString(), 0);
+    runningShown_->start();
 }
 
 void TDebugCommands::ShowStop()

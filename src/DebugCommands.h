@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class TDebugMarks;
 class TEditForm;
 class TPseudoTerminal;
@@ -32,6 +33,8 @@ public:
     QAction* Stop1;
     QAction* StepBack1;
     QAction* Arguments1;
+
+    static constexpr int RunningShownAfterMs = 150;
 
     // The debugger started; tests name another one.
     QString GdbProgram = QStringLiteral("gdb");
@@ -81,6 +84,7 @@ private:
     void ShowCurrentLine(const QString& file, int line);
 
     TWorkbench* workbench_;
+    QTimer* runningShown_;
     QPointer<TGdbSession> session_;
     QPointer<TCpuWindow> cpu_;
     QPointer<TConsoleWindow> console_;

@@ -405,7 +405,7 @@ void TestDebuggerRoads::registerEditWhileRunningIsRefused()
     // The program runs on (it waits for a line of input) while the value is typed.
     frame_->Debug->StartContinue1->trigger();
     QTRY_COMPARE(Session()->Phase(), TGdbSession::TPhase::Running);
-    QCOMPARE(Status(), QStringLiteral("Running\u2026"));
+    QTRY_COMPARE(Status(), QStringLiteral("Running\u2026"));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QStringLiteral("2A"));
     QTest::keyClick(box, Qt::Key_Return);
