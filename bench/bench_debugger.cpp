@@ -137,13 +137,13 @@ TFigures MeasurePlainGdb(const QString& program, const QString& source)
 }
 
 // Triggers an action and waits until the session has stopped again with its panes filled.
-double Timed(QAction* action, TGdbSession*& session, TDebugCommands* debug)
+double Timed(QAction* action, TDebugBackEnd*& session, TDebugCommands* debug)
 {
     QElapsedTimer clock;
     clock.start();
     action->trigger();
     session = debug->Session();
-    QSignalSpy stopped(session, &TGdbSession::Stopped);
+    QSignalSpy stopped(session, &TDebugBackEnd::Stopped);
     if (!stopped.wait(20000))
         std::fprintf(stderr, "no stop: %s\n", qPrintable(FrameForm->Label3->text()));
     return double(clock.nsecsElapsed()) / 1e6;
@@ -160,10 +160,10 @@ TFigures MeasureWorkbench(const QString& source)
     editor->ShowLine(LoopLine);
     debug->ToggleBreakpoint1->trigger();
     editor->ShowLine(LoopLine);
-    TGdbSession* session = nullptr;
+    TDebugBackEnd* session = nullptr;
     figures.FirstStopMs = Timed(debug->StartContinue1, session, debug);
     session->WatchMemory(QStringLiteral("$rsp"), 256);
-    QSignalSpy(session, &TGdbSession::Stopped).wait(5000);
+    QSignalSpy(session, &TDebugBackEnd::Stopped).wait(5000);
     for (int i = 0; i < Steps; ++i)
         figures.StepMs.append(Timed(debug->StepOver1, session, debug));
     for (int i = 0; i < StepsBack && debug->StepBack1->isEnabled(); ++i)

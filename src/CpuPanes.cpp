@@ -2,7 +2,7 @@
 
 #include "CpuText.h"
 #include "Flags.h"
-#include "GdbSession.h"
+#include "DebugBackEnd.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +56,7 @@ void PrepareCompactTable(QTableWidget* table, int columns)
 // The note beside the current instruction: whether its jump is taken.
 QString JumpNote(const TInstruction& instruction, const TStopState& state)
 {
-    const TRegisterValue* flags = state.Register(u"eflags");
+    const TRegisterValue* flags = state.Flags();
     const TRegisterValue* counter = state.Register(state.Width == 8 ? u"rcx" : u"ecx");
     if (!flags)
         return {};
@@ -206,7 +206,7 @@ void TRegistersPane::Show(const TStopState& state)
     };
     for (const TRegisterValue& reg : state.Registers) {
         const bool segment = reg.Name.size() == 2 && reg.Name.endsWith(u's');
-        add(reg, segment ? 2 : (reg.Name == u"eflags" ? 4 : state.Width), true);
+        add(reg, segment ? 2 : (reg.Name == u"eflags" ? 4 : reg.Name == u"flags" ? 2 : state.Width), true);
         if (!Parts->isChecked())
             continue;
         for (const TRegisterValue& part : RegisterParts(reg, state.Width))
@@ -252,7 +252,7 @@ TFlagsPane::TFlagsPane(QWidget* parent) : QTableWidget(parent)
 // A flag changed by the last step is highlighted; at the first stop nothing is.
 void TFlagsPane::Show(const TStopState& state)
 {
-    const TRegisterValue* flags = state.Register(u"eflags");
+    const TRegisterValue* flags = state.Flags();
     setRowCount(flags ? int(FlagsShown().size()) : 0);
     if (!flags)
         return;

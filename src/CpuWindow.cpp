@@ -2,7 +2,7 @@
 
 #include "CpuPanes.h"
 #include "Flags.h"
-#include "GdbSession.h"
+#include "DebugBackEnd.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -56,7 +56,7 @@ void TCpuWindow::ShowState(const TStopState& state, const QList<TBreakpoint>& br
     FlagsPane->Show(state);
     StackPane->Show(state);
     MemoryPane->Show(state);
-    const TRegisterValue* flags = state.Register(u"eflags");
+    const TRegisterValue* flags = state.Flags();
     Jumps->setText(flags ? QStringLiteral("Jumps taken: ") + JumpsTaken(flags->Value).join(u' ') : QString());
 }
 

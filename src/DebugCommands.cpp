@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
+#include "GdbSession.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
 #include "PseudoTerminal.h"
@@ -52,7 +53,7 @@ TDebugCommands::TDebugCommands(TWorkbench* workbench)
     runningShown_->setSingleShot(true);
     runningShown_->setInterval(RunningShownAfterMs);
     connect(runningShown_, &QTimer::timeout, this, [this]() {
-        if (!session_ || session_->Phase() != TGdbSession::TPhase::Running)
+        if (!session_ || session_->Phase() != TDebugBackEnd::TPhase::Running)
             return;
         ShowStatus(QStringLiteral("Running\u2026"));
         ShowCurrentLine(QString(), 0);
@@ -90,7 +91,7 @@ void TDebugCommands::CreateMenu()
 
 bool TDebugCommands::IsStopped() const
 {
-    return session_ && session_->Phase() == TGdbSession::TPhase::Stopped;
+    return session_ && session_->Phase() == TDebugBackEnd::TPhase::Stopped;
 }
 
 // In the CPU window's code pane every step is one instruction.
@@ -271,13 +272,13 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     program_ = QFileInfo(program).absoluteFilePath();
     delete session_;
     delete terminal_;
-    session_ = new TGdbSession(this, GdbProgram);
+    session_ = BackEndFor ? BackEndFor(this, program_) : new TGdbSession(this, GdbProgram);
     terminal_ = new TPseudoTerminal(this);
-    connect(session_, &TGdbSession::Stopped, this, &TDebugCommands::ShowStop);
-    connect(session_, &TGdbSession::Resumed, this, &TDebugCommands::ShowRunning);
-    connect(session_, &TGdbSession::Ended, this, &TDebugCommands::ShowEnd);
-    connect(session_, &TGdbSession::Message, this, &TDebugCommands::ShowStatus);
-    connect(session_, &TGdbSession::BreakpointsChanged, this, [this]() {
+    connect(session_, &TDebugBackEnd::Stopped, this, &TDebugCommands::ShowStop);
+    connect(session_, &TDebugBackEnd::Resumed, this, &TDebugCommands::ShowRunning);
+    connect(session_, &TDebugBackEnd::Ended, this, &TDebugCommands::ShowEnd);
+    connect(session_, &TDebugBackEnd::Message, this, &TDebugCommands::ShowStatus);
+    connect(session_, &TDebugBackEnd::BreakpointsChanged, this, [this]() {
         if (cpu_ && IsStopped())
             cpu_->ShowState(session_->State(), session_->Breakpoints());
     });

@@ -2,10 +2,11 @@
 
 #include "ConsoleWindow.h"
 #include "CpuWindow.h"
-#include "GdbSession.h"
+#include "DebugBackEnd.h"
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -38,8 +39,10 @@ public:
 
     // The debugger started; tests name another one.
     QString GdbProgram = QStringLiteral("gdb");
+    // What debugs a program: gdb unless something else is set (a test's stand-in back end).
+    std::function<TDebugBackEnd*(QObject* parent, const QString& program)> BackEndFor;
 
-    TGdbSession* Session() const { return session_; }
+    TDebugBackEnd* Session() const { return session_; }
     TCpuWindow* CpuWindow() const { return cpu_; }
     TConsoleWindow* Console() const { return console_; }
     // The lines (from 1) with a breakpoint in a source file.
@@ -85,7 +88,7 @@ private:
 
     TWorkbench* workbench_;
     QTimer* runningShown_;
-    QPointer<TGdbSession> session_;
+    QPointer<TDebugBackEnd> session_;
     QPointer<TCpuWindow> cpu_;
     QPointer<TConsoleWindow> console_;
     QPointer<TPseudoTerminal> terminal_;

@@ -3,6 +3,7 @@
 #include "CpuWindow.h"
 #include "DebugCommands.h"
 #include "DebugMarks.h"
+#include "GdbSession.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "IniFile.h"
@@ -64,7 +65,7 @@ private:
     bool RunToBreakpoint(TEditForm* editor, int line) { return d_->RunToBreakpoint(editor, line); }
     quint64 Register(const QString& name) const { return d_->Register(name); }
     QString Status() const { return d_->Status(); }
-    TGdbSession* Session() const { return d_->Session(); }
+    TDebugBackEnd* Session() const { return d_->Session(); }
 
     std::unique_ptr<TDebugDriver> d_;
     TFrameForm* frame_ = nullptr;
@@ -427,7 +428,7 @@ void TestDebugger::silentGdbEndsTheSession()
     QVERIFY(OpenSample(QStringLiteral("steps32")));
     Key(Qt::Key_F5);
     QVERIFY(WaitForStop(4));
-    const pid_t gdb = pid_t(Session()->GdbProcessId());
+    const pid_t gdb = pid_t(qobject_cast<TGdbSession*>(Session())->GdbProcessId());
     ::kill(gdb, SIGSTOP);
     Key(Qt::Key_F10);
     QTRY_VERIFY_WITH_TIMEOUT(!Session()->IsActive(), 15000);
@@ -440,7 +441,7 @@ void TestDebugger::killedGdbEndsTheSession()
     QVERIFY(OpenSample(QStringLiteral("steps32")));
     Key(Qt::Key_F5);
     QVERIFY(WaitForStop(4));
-    ::kill(pid_t(Session()->GdbProcessId()), SIGKILL);
+    ::kill(pid_t(qobject_cast<TGdbSession*>(Session())->GdbProcessId()), SIGKILL);
     QTRY_VERIFY(!Session()->IsActive());
     QVERIFY2(Status().contains(QStringLiteral("gdb ended")), qPrintable(Status()));
     // The workbench goes on answering: a new session starts and stops.
@@ -456,7 +457,7 @@ void TestDebugger::clockTicksWhileGdbIsPaused()
     QVERIFY(OpenSample(QStringLiteral("steps32")));
     Key(Qt::Key_F5);
     QVERIFY(WaitForStop(4));
-    const pid_t gdb = pid_t(Session()->GdbProcessId());
+    const pid_t gdb = pid_t(qobject_cast<TGdbSession*>(Session())->GdbProcessId());
     QSet<QString> clockTexts;
     connect(frame_->Timer1, &QTimer::timeout, this, [&]() { clockTexts.insert(frame_->Label1->text()); });
     ::kill(gdb, SIGSTOP);

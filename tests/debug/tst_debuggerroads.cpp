@@ -81,7 +81,7 @@ private:
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { d_->Key(key, modifiers); }
     bool WaitForStop(int line) { return d_->WaitForStop(line); }
     QString Status() const { return d_->Status(); }
-    TGdbSession* Session() const { return d_->Session(); }
+    TDebugBackEnd* Session() const { return d_->Session(); }
     TCpuWindow* Cpu() const { return frame_->Debug->CpuWindow(); }
     QString CurrentCodeRow() const;
 
@@ -404,7 +404,7 @@ void TestDebuggerRoads::registerEditWhileRunningIsRefused()
     QWidget* box = QApplication::focusWidget();
     // The program runs on (it waits for a line of input) while the value is typed.
     frame_->Debug->StartContinue1->trigger();
-    QTRY_COMPARE(Session()->Phase(), TGdbSession::TPhase::Running);
+    QTRY_COMPARE(Session()->Phase(), TDebugBackEnd::TPhase::Running);
     QTRY_COMPARE(Status(), QStringLiteral("Running\u2026"));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QStringLiteral("2A"));

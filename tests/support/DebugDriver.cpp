@@ -40,7 +40,7 @@ TDebugDriver::~TDebugDriver()
     CloseWorkbench(env_, frame_);
 }
 
-TGdbSession* TDebugDriver::Session() const
+TDebugBackEnd* TDebugDriver::Session() const
 {
     return frame_->Debug->Session();
 }
@@ -90,7 +90,7 @@ void TDebugDriver::Key(int key, Qt::KeyboardModifiers modifiers)
 bool TDebugDriver::WaitForStop(int line)
 {
     return QTest::qWaitFor([this, line]() {
-        return Session() && Session()->Phase() == TGdbSession::TPhase::Stopped && Session()->State().Line == line;
+        return Session() && Session()->Phase() == TDebugBackEnd::TPhase::Stopped && Session()->State().Line == line;
     }, 20000);
 }
 

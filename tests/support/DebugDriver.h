@@ -7,7 +7,7 @@
 
 class TEditForm;
 class TFrameForm;
-class TGdbSession;
+class TDebugBackEnd;
 
 // A workbench with the Debug menu driven by its keys, over the real gdb and the tools that
 // build the sample programs (nasm and ld for .asm, gcc for .c), as the debugger's suites use it.
@@ -19,7 +19,7 @@ public:
 
     TFrameForm* Frame() const { return frame_.get(); }
     IsolatedEnvironment& Env() const { return *env_; }
-    TGdbSession* Session() const;
+    TDebugBackEnd* Session() const;
     // What the status bar shows as the last command.
     QString Status() const;
 

@@ -56,6 +56,13 @@ struct TStopState {
     QList<TMemoryRegion> Memory;
     QList<TInstruction> Code;
 
+    // The flags register: EFLAGS, or FLAGS in a 16-bit program.
+    const TRegisterValue* Flags() const
+    {
+        const TRegisterValue* flags = Register(u"eflags");
+        return flags ? flags : Register(u"flags");
+    }
+
     const TRegisterValue* Register(QStringView name) const
     {
         for (const TRegisterValue& r : Registers) {

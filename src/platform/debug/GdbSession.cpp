@@ -42,7 +42,7 @@ const QString NotFollowed = QStringLiteral(
 } // namespace
 
 TGdbSession::TGdbSession(QObject* parent, const QString& gdbProgram)
-    : QObject(parent), channel_(new TGdbChannel(this, gdbProgram)), reader_(new TGdbStateReader(this, channel_))
+    : TDebugBackEnd(parent), channel_(new TGdbChannel(this, gdbProgram)), reader_(new TGdbStateReader(this, channel_))
 {
     connect(channel_, &TGdbChannel::Record, this, &TGdbSession::Handle);
     connect(channel_, &TGdbChannel::Failed, this, &TGdbSession::End);

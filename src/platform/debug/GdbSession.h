@@ -1,9 +1,7 @@
 #pragma once
 
-#include "DebugState.h"
+#include "DebugBackEnd.h"
 
-#include <QObject>
-#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -12,78 +10,37 @@ class TGdbStateReader;
 struct TMiRecord;
 struct TMiValue;
 
-// A place the user asked the program to stop at.
-struct TBreakpoint {
-    QString File; // full path
-    int Line = 0;
-    int Number = 0;       // gdb's number; 0 until gdb has set it
-    quint64 Address = 0;
-};
-
-// What a debugging session starts.
-struct TDebugLaunch {
-    QString Program;        // full path of the built program
-    QStringList Arguments;  // the program's arguments, one word each
-    QString Folder;         // the program's working folder
-    QString TerminalName;   // the terminal its input and output go to; empty for none
-    QList<TBreakpoint> Breakpoints; // of every source file; those of the program's own are set
-    bool StopAtEntry = false; // stop where the program begins, whatever the breakpoints
-};
-
-enum class TStepKind { Over, Into, Out, Back };
-
 // One gdb (machine interface) running one program. Everything is asynchronous: a command is
 // written and its answer handled when it comes, so no caller ever waits on gdb. Every command
 // that runs the program ends in a stop, the end of the program, or a message. Steps are
 // recorded, so that Step Back can undo them; runs (Continue, Run To) go at full speed.
-class TGdbSession : public QObject {
+class TGdbSession : public TDebugBackEnd {
     Q_OBJECT
 
 public:
-    enum class TPhase { Idle, Starting, Running, Stopped, Ended };
     static constexpr int RecordLimit = 200000;
 
     explicit TGdbSession(QObject* parent, const QString& gdbProgram = QStringLiteral("gdb"));
 
-    void Start(const TDebugLaunch& launch);
-    void Continue();
-    // By source line, or by instruction when ByInstruction or when the stop has no source line.
-    void Step(TStepKind kind, bool byInstruction);
-    void RunToLine(const QString& file, int line);
-    void RunToAddress(quint64 address);
-    // The breakpoints wanted now, of every source file: gdb gets those of the program's own
-    // sources, moved and removed as the list says.
-    void SetBreakpoints(const QList<TBreakpoint>& wanted);
-    // Refused, with a message, unless the program is stopped.
-    void SetRegister(const QString& name, quint64 value);
-    // The memory pane's region: Length bytes from what Expression names.
-    void WatchMemory(const QString& expression, int length);
+    void Start(const TDebugLaunch& launch) override;
+    void Continue() override;
+    void Step(TStepKind kind, bool byInstruction) override;
+    void RunToLine(const QString& file, int line) override;
+    void RunToAddress(quint64 address) override;
+    void SetBreakpoints(const QList<TBreakpoint>& wanted) override;
+    void SetRegister(const QString& name, quint64 value) override;
+    void WatchMemory(const QString& expression, int length) override;
     // Ends the program, everything it started, and gdb.
-    void Stop();
+    void Stop() override;
 
-    TPhase Phase() const { return phase_; }
-    bool IsActive() const { return phase_ != TPhase::Idle && phase_ != TPhase::Ended; }
-    const TStopState& State() const { return state_; }
-    const QList<TBreakpoint>& Breakpoints() const { return breakpoints_; }
-    // How many of the steps taken Step Back can undo.
-    int StepsBack() const { return stepsBack_; }
-    bool CanStepBack() const { return stepsBack_ > 0; }
-    // Why Step Back is not possible now; empty when it is.
-    QString StepBackReason() const;
-    // Why the record ended or Step Back stops where it does; empty when there is nothing to say.
-    const QString& RecordNote() const { return recordNote_; }
+    TPhase Phase() const override { return phase_; }
+    const TStopState& State() const override { return state_; }
+    const QList<TBreakpoint>& Breakpoints() const override { return breakpoints_; }
+    int StepsBack() const override { return stepsBack_; }
+    QString StepBackReason() const override;
+    QString RecordNote() const override { return recordNote_; }
     qint64 GdbProcessId() const;
     qint64 ProgramProcessId() const { return programPid_; }
-
-signals:
-    // The program stopped and State() shows it.
-    void Stopped();
-    void Resumed();
-    // The session is over; Reason tells the user why.
-    void Ended(const QString& reason);
-    // A message for the status bar.
-    void Message(const QString& text);
-    void BreakpointsChanged();
 
 private:
     void Handle(const TMiRecord& record);
