@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         const double ms = Median(3, [&]() {
             TTextSearch search(area.buffer(), options);
             search.StartFind(0, false);
-            return Time([&]() { search.Step(whole.size() * 2); });
+            return Time([&]() { search.Step(std::chrono::hours(1)); });
         });
         const QRegularExpression pattern(options.Text, QRegularExpression::MultilineOption
                                      | QRegularExpression::UseUnicodePropertiesOption);
