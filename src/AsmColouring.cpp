@@ -20,17 +20,18 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Every way of writing a number in NASM, MASM/TASM and GAS: prefixes 0x 0h $ 0b 0y 0o 0q 0d,
 // suffixes h b y o q d t, underscores between digits, decimal and hexadecimal floats, and the
-// $ that marks an immediate in GAS.
+// $ that marks an immediate in GAS. No run of digits is given back once read, so that a
+// token of any length costs time in proportion to its length.
 bool IsNumber(QStringView token)
 {
     static const QRegularExpression number(QStringLiteral(
-        "\\A(?:\\$[0-9][0-9a-f_]*|\\$?(?:"
-        "0[xh][0-9a-f_]+|[0-9][0-9a-f_]*h"
-        "|0[by][01_]+|[01][01_]*[by]"
-        "|0[oq][0-7_]+|[0-7][0-7_]*[oq]"
-        "|0[dt][0-9_]+|[0-9][0-9_]*[dt]?"
-        "|[0-9][0-9_]*(?:\\.[0-9_]*)?(?:e[+-]?[0-9]+)?"
-        "|0x[0-9a-f_]*\\.?[0-9a-f_]*p[+-]?[0-9]+"
+        "\\A(?:\\$[0-9][0-9a-f_]*+|\\$?(?:"
+        "0[xh][0-9a-f_]++|[0-9][0-9a-f_]*+h"
+        "|0[by][01_]++|[01][01_]*+[by]"
+        "|0[oq][0-7_]++|[0-7][0-7_]*+[oq]"
+        "|0[dt][0-9_]++|[0-9][0-9_]*+[dt]?"
+        "|[0-9][0-9_]*+(?:\\.[0-9_]*+)?(?:e[+-]?[0-9]++)?"
+        "|0x[0-9a-f_]*+\\.?[0-9a-f_]*+p[+-]?[0-9]++"
         "))\\z"),
         QRegularExpression::CaseInsensitiveOption);
     return number.match(token).hasMatch();
