@@ -16,13 +16,10 @@ bool IsWordChar(QChar c)
 }
 
 // A surrogate without its other half. The common text has no surrogate at all, which one
-// pass without branches tells.
+// vectorised pass tells.
 bool HasBrokenCharacter(QStringView text)
 {
-    bool anySurrogate = false;
-    for (const QChar c : text)
-        anySurrogate |= c.isSurrogate();
-    if (!anySurrogate)
+    if (!LiteralScan::HasSurrogate(text))
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -44,6 +41,9 @@ TTextSearch::TTextSearch(const TTextBuffer& text, const TSearchOptions& options)
         flags |= QRegularExpression::CaseInsensitiveOption;
     pattern_ = QRegularExpression(options_.Text, flags);
     pattern_.optimize();
+    const QString literal = LiteralScan::RequiredLiteral(options_.Text);
+    if (!literal.isEmpty())
+        filter_ = LiteralScan::ChooseUnit(literal, options_.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
 QString TTextSearch::PatternError() const
@@ -182,12 +182,15 @@ std::optional<TTextMatch> TTextSearch::FirstIn(qsizetype from, qsizetype limit)
     if (from >= limit)
         return std::nullopt;
     FindRun(from);
+    if (!RunMayMatch(from))
+        return std::nullopt;
     const Qt::CaseSensitivity cs = options_.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (qsizetype at = from; at < limit && at <= piece_.RunEnd;) {
         std::optional<TTextMatch> match;
         if (options_.RegularExpression) {
             match = EngineMatch(at);
-        } else if (const qsizetype start = piece_.Text.indexOf(options_.Text, at - piece_.Start, cs); start >= 0) {
+        } else if (const qsizetype start = LiteralScan::Find(piece_.Text, options_.Text, at - piece_.Start, cs);
+                   start >= 0) {
             match = TTextMatch{piece_.Start + start, options_.Text.size(), replaceWith_};
         }
         if (!match || match->Start >= limit)
@@ -197,6 +200,29 @@ std::optional<TTextMatch> TTextSearch::FirstIn(qsizetype from, qsizetype limit)
         at = NextCharacter(match->Start);
     }
     return std::nullopt;
+}
+
+// Whether the run holds the unit every match holds, from From on.
+bool TTextSearch::RunMayMatch(qsizetype from) const
+{
+    if (filter_.Unit == 0)
+        return true;
+    const QStringView run = QStringView(piece_.Text).first(piece_.RunEnd - piece_.Start);
+    return LiteralScan::FindUnit(run, from - piece_.Start, filter_) >= 0;
+}
+
+// Where a match may start at the earliest, From or later: the start of the next line that
+// holds the unit every match holds (the end of the piece's starts when none does).
+qsizetype TTextSearch::NextCandidate(qsizetype from) const
+{
+    if (filter_.Unit == 0 || (from >= piece_.RunStart && from <= piece_.RunEnd))
+        return from;
+    const qsizetype at = from - piece_.Start;
+    const qsizetype hit = LiteralScan::FindUnit(piece_.Text, at, filter_);
+    if (hit < 0)
+        return pieceEnd_;
+    const qsizetype lineStart = QStringView(piece_.Text).sliced(at, hit - at).lastIndexOf(u'\n') + 1;
+    return std::min(from + lineStart, pieceEnd_);
 }
 
 // One call of the engine, on the run alone.
@@ -260,6 +286,11 @@ void TTextSearch::StepDown()
     }
     if (next_ < pieceFrom_ || next_ >= pieceEnd_)
         ReadPiece(next_, std::min(next_ + PieceSize, passTo_));
+    if (const qsizetype candidate = NextCandidate(next_); candidate > next_) {
+        progress_ += candidate - next_;
+        next_ = candidate;
+        return;
+    }
     const std::optional<TTextMatch> match = FirstIn(next_, pieceEnd_);
     if (state_ != TState::Running)
         return;
@@ -305,6 +336,11 @@ void TTextSearch::StepAll()
     }
     if (next_ < pieceFrom_ || next_ >= pieceEnd_)
         ReadPiece(next_, std::min(next_ + PieceSize, passTo_));
+    if (const qsizetype candidate = NextCandidate(next_); candidate > next_) {
+        progress_ += candidate - next_;
+        next_ = candidate;
+        return;
+    }
     const std::optional<TTextMatch> match = FirstIn(next_, pieceEnd_);
     if (state_ != TState::Running)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LiteralScan.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -83,6 +85,8 @@ private:
 
     void Start(qsizetype from, TMode mode);
     qsizetype NextCharacter(qsizetype position) const;
+    qsizetype NextCandidate(qsizetype from) const;
+    bool RunMayMatch(qsizetype from) const;
     void AppendText(qsizetype from, qsizetype to);
     void ReadPiece(qsizetype from, qsizetype to);
     void FindRun(qsizetype position);
@@ -102,6 +106,9 @@ private:
     const TTextBuffer& text_;
     TSearchOptions options_;
     QRegularExpression pattern_;
+    // A unit every match of the regular expression holds, scanned for to pass over the text
+    // that cannot match; none (0) when the pattern names none.
+    LiteralScan::TUnit filter_;
     QString replaceWith_;
     TMode mode_ = TMode::Down;
     TState state_ = TState::Done;
