@@ -6,6 +6,7 @@
 // Each figure is the median of several runs. Run: QT_QPA_PLATFORM=offscreen bench_editorlooks
 
 #include "AsmTextColours.h"
+#include "BenchTiming.h"
 #include "TextArea.h"
 #include "TextFile.h"
 #include "TextSearch.h"
@@ -23,23 +24,6 @@
 #include <vector>
 
 namespace {
-
-double Median(int repeats, const std::function<double()>& measure)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i)
-        times.push_back(measure());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double Time(const std::function<void()>& action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 QByteArray Source(qsizetype size)
 {

@@ -6,6 +6,7 @@
 
 #include "TextBuffer.h"
 #include "TextSearch.h"
+#include "BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,23 +18,6 @@
 #include <vector>
 
 namespace {
-
-double Median(int repeats, const std::function<double()>& measure)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i)
-        times.push_back(measure());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double Time(const std::function<void()>& action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 QString Source(qsizetype size)
 {

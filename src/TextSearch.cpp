@@ -277,6 +277,29 @@ QString TTextSearch::ReplacementOf(const QRegularExpressionMatch& match) const
     return result;
 }
 
+// Looks on from Next, a run at a time, for the next match; moves Next past what it looked at
+// when there is none.
+std::optional<TTextMatch> TTextSearch::LookOn()
+{
+    if (next_ < pieceFrom_ || next_ >= pieceEnd_)
+        ReadPiece(next_, std::min(next_ + PieceSize, passTo_));
+    if (const qsizetype candidate = NextCandidate(next_); candidate > next_) {
+        MoveOn(candidate);
+        return std::nullopt;
+    }
+    const std::optional<TTextMatch> match = FirstIn(next_, pieceEnd_);
+    if (!match && state_ == TState::Running)
+        MoveOn(std::min(piece_.RunEnd + 1, pieceEnd_));
+    return state_ == TState::Running ? match : std::nullopt;
+}
+
+// Moves Next to To, down or up, counting what was passed.
+void TTextSearch::MoveOn(qsizetype to)
+{
+    progress_ += std::abs(to - next_);
+    next_ = to;
+}
+
 // An empty match right where the search began is where the caret stands: it is passed over.
 void TTextSearch::StepDown()
 {
@@ -284,24 +307,13 @@ void TTextSearch::StepDown()
         EndPass();
         return;
     }
-    if (next_ < pieceFrom_ || next_ >= pieceEnd_)
-        ReadPiece(next_, std::min(next_ + PieceSize, passTo_));
-    if (const qsizetype candidate = NextCandidate(next_); candidate > next_) {
-        progress_ += candidate - next_;
-        next_ = candidate;
-        return;
-    }
-    const std::optional<TTextMatch> match = FirstIn(next_, pieceEnd_);
-    if (state_ != TState::Running)
-        return;
-    if (match && (match->Length > 0 || match->Start != origin_ || wrapped_)) {
+    const std::optional<TTextMatch> match = LookOn();
+    if (match && match->Length == 0 && match->Start == origin_ && !wrapped_) {
+        MoveOn(After(*match));
+    } else if (match) {
         found_ = match;
         state_ = TState::Done;
-        return;
     }
-    const qsizetype reached = match ? After(*match) : std::min(piece_.RunEnd + 1, pieceEnd_);
-    progress_ += reached - next_;
-    next_ = reached;
 }
 
 void TTextSearch::StepUp()
@@ -324,8 +336,7 @@ void TTextSearch::StepUp()
         state_ = TState::Done;
         return;
     }
-    progress_ += next_ - runFrom;
-    next_ = runFrom;
+    MoveOn(runFrom);
 }
 
 void TTextSearch::StepAll()
@@ -334,21 +345,10 @@ void TTextSearch::StepAll()
         state_ = TState::Done;
         return;
     }
-    if (next_ < pieceFrom_ || next_ >= pieceEnd_)
-        ReadPiece(next_, std::min(next_ + PieceSize, passTo_));
-    if (const qsizetype candidate = NextCandidate(next_); candidate > next_) {
-        progress_ += candidate - next_;
-        next_ = candidate;
-        return;
-    }
-    const std::optional<TTextMatch> match = FirstIn(next_, pieceEnd_);
-    if (state_ != TState::Running)
-        return;
-    if (match)
+    if (const std::optional<TTextMatch> match = LookOn()) {
         Replace(*match);
-    const qsizetype reached = match ? After(*match) : std::min(piece_.RunEnd + 1, pieceEnd_);
-    progress_ += reached - next_;
-    next_ = reached;
+        MoveOn(After(*match));
+    }
 }
 
 void TTextSearch::Replace(const TTextMatch& match)

@@ -96,6 +96,8 @@ private:
     bool IsWholeWord(qsizetype start, qsizetype length) const;
     QString ReplacementOf(const QRegularExpressionMatch& match) const;
     qsizetype After(const TTextMatch& match) const;
+    std::optional<TTextMatch> LookOn();
+    void MoveOn(qsizetype to);
     void StepDown();
     void StepUp();
     void StepAll();
