@@ -42,8 +42,8 @@ QByteArray Source(qsizetype size)
 
 void Colour(TTextArea& area, bool on)
 {
-    area.setLineColours(on ? TLineColours([colours = new TAsmTextColours(&area)](qsizetype line) {
-        return colours->Colours(line);
+    area.setLineColours(on ? TLineColours([colours = new TAsmTextColours(&area)](qsizetype line, qsizetype from, qsizetype to) {
+        return colours->Colours(line, from, to);
     })
                            : TLineColours());
 }

@@ -2,19 +2,28 @@
 // text absent from 100 MB, a regular expression with a literal it needs, and one without,
 // against the same engine run once over the whole text held in one string; and Replace All of
 // 100,000 matches of a regular expression in 2 MB, against the toolkit's own replace over the
-// same string. Each figure is the median of several runs. Run: build/bench/bench_search
+// same string; and typing at the end of a line of 20 million characters with the caret's place
+// shown and colours on, against the bare text area. Each figure is the median of several runs.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
+#include "AsmTextColours.h"
+#include "BenchTiming.h"
+#include "LineColumn.h"
+#include "TextArea.h"
 #include "TextBuffer.h"
 #include "TextSearch.h"
-#include "BenchTiming.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,11 +70,41 @@ void SearchRow(const char* what, const TTextBuffer& buffer, const QString& whole
                 reference / ms);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One key typed at the end of a line of 20 million characters and the repaint it causes, in a
+// text area with the caret's place shown and colours on, or in the bare text area.
+double TypingAtTheEndOfALongLine(bool looks)
 {
-    QCoreApplication app(argc, argv);
+    QMdiArea area;
+    area.resize(900, 600);
+    auto* text = new TTextArea;
+    QMdiSubWindow* window = area.addSubWindow(text);
+    std::unique_ptr<TCaretPlace> place;
+    if (looks) {
+        place = std::make_unique<TCaretPlace>(&area, nullptr);
+        text->setLineColours([colours = new TAsmTextColours(text)](qsizetype line, qsizetype from, qsizetype to) {
+            return colours->Colours(line, from, to);
+        });
+    }
+    text->setPlainText(QStringLiteral("mov ax, 0x1F 'a b' add bx, 12h ").repeated(20000000 / 31));
+    area.show();
+    window->showMaximized();
+    area.setActiveSubWindow(window);
+    if (!QTest::qWaitForWindowExposed(&area))
+        return -1;
+    text->setFocus();
+    text->moveCaret(TTextArea::TMove::End);
+    text->viewport()->repaint();
+    return Median(15, [&]() {
+        return Time([&]() {
+            QTest::keyClick(text, Qt::Key_X);
+            text->viewport()->repaint();
+        });
+    });
+}
+
+// The searches of 100 MB and Replace All in 2 MB.
+void Searches()
+{
     TTextBuffer buffer;
     const QString whole = Source(qsizetype(100) << 20);
     buffer.SetText(whole);
@@ -97,6 +136,22 @@ int main(int argc, char** argv)
     std::printf("%-52s %10s %10s %7s\n", "Replace All in 2 MB", "ms", "ref ms", "ratio");
     std::printf("%-52s %10.1f %10.1f %7.2f\n", qPrintable(QStringLiteral("%1 matches of a regular expression").arg(count)),
                 ms, reference, ms / reference);
-    std::printf("(the reference is the toolkit's own replace over the text in one string)\n");
+    std::printf("(the reference is the toolkit's own replace over the text in one string)\n\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // "typing" measures the typing alone.
+    const bool searches = argc < 2 || QByteArray(argv[1]) != "typing";
+    if (searches)
+        Searches();
+    const double looks = TypingAtTheEndOfALongLine(true);
+    const double bare = TypingAtTheEndOfALongLine(false);
+    std::printf("%-52s %10s %10s %7s\n", "typing at the end of a 20-million-character line", "ms/key", "ref ms", "ratio");
+    std::printf("%-52s %10.2f %10.2f %7.2f\n", "caret's place shown, colours on", looks, bare, looks / bare);
+    std::printf("(the reference is the bare text area)\n");
     return 0;
 }
