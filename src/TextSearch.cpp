@@ -2,7 +2,7 @@
 
 #include "TextBuffer.h"
 
-#include <QElapsedTimer>
+#include <time.h>
 
 namespace {
 
@@ -28,6 +28,15 @@ bool HasBrokenCharacter(QStringView text)
             return true;
     }
     return false;
+}
+
+// The time in milliseconds from a clock read cheaply, to a few milliseconds; a step reads it
+// after each run, so that a run of short lines does not wait on the clock.
+qint64 CoarseMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -100,8 +109,7 @@ std::optional<TTextMatch> TTextSearch::MatchAt(qsizetype start, qsizetype length
 
 TTextSearch::TState TTextSearch::Step(std::chrono::milliseconds slice)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 until = CoarseMilliseconds() + slice.count();
     do {
         switch (mode_) {
         case TMode::Down:
@@ -114,7 +122,7 @@ TTextSearch::TState TTextSearch::Step(std::chrono::milliseconds slice)
             StepAll();
             break;
         }
-    } while (state_ == TState::Running && clock.elapsed() < slice.count());
+    } while (state_ == TState::Running && CoarseMilliseconds() < until);
     return state_;
 }
 
