@@ -9,10 +9,12 @@
 #include "TextArea.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <climits>
 #include <sys/stat.h>
 
 // The editor window's saving: Save, Save As and the backup of the previous text.
@@ -21,10 +23,13 @@ namespace {
 
 // Where the previous contents of Target (the file as saved, links followed) are kept: its name
 // with the extension ".BAK", found without regard to case when the file exists; empty for a
-// file that is its own backup (hello.bak).
+// file that is its own backup (hello.bak), and for one whose backup name would be too long for
+// the file system (a long name without extension), which is saved without a backup.
 QString BackupNameOf(const QString& target)
 {
     const QString backupName = FileNames::ChangeFileExt(target, QStringLiteral(".BAK"));
+    if (QFile::encodeName(QFileInfo(backupName).fileName()).size() > NAME_MAX)
+        return QString();
     // A backup of another spelling belongs to another file when the file is yet to be made, or
     // when a file of its name in another case stands beside it.
     if (!QFileInfo::exists(target) || FileSystem::HasOtherSpelling(target))

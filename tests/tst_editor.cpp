@@ -856,6 +856,10 @@ void TestEditor::saveRoads_data()
     QTest::newRow("a name of 255 bytes")
         << longName << "" << false << FileMap{{longName, "old"}}
         << FileMap{{longName, "oldNEW!"}, {longBackup, "old"}} << QStringList() << longName;
+    const QString longBare = QString(255, u'b');
+    QTest::newRow("a name of 255 bytes without extension, whose backup name cannot be")
+        << longBare << "" << false << FileMap{{longBare, "old"}} << FileMap{{longBare, "oldNEW!"}} << QStringList()
+        << longBare;
 }
 
 void TestEditor::saveRoads()
