@@ -146,7 +146,7 @@ void TTextSearch::ReadPiece(qsizetype from, qsizetype to)
         if (end < length && end > 0 && text_.At(end - 1).isHighSurrogate())
             ++end;
     }
-    piece_.Text = text_.Text(start, end - start);
+    text_.CopyText(start, end - start, &piece_.Text);
     piece_.Start = start;
     piece_.Valid = !options_.RegularExpression || !HasBrokenCharacter(piece_.Text);
     piece_.RunEnd = -1;
