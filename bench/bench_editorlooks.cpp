@@ -6,6 +6,7 @@
 // Each figure is the median of several runs. Run: QT_QPA_PLATFORM=offscreen bench_editorlooks
 
 #include "AsmTextColours.h"
+#include "BenchTiming.h"
 #include "TextArea.h"
 #include "TextFile.h"
 #include "TextSearch.h"
@@ -24,23 +25,6 @@
 
 namespace {
 
-double Median(int repeats, const std::function<double()>& measure)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i)
-        times.push_back(measure());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double Time(const std::function<void()>& action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 QByteArray Source(qsizetype size)
 {
     const QByteArray lines[] = {
@@ -58,8 +42,8 @@ QByteArray Source(qsizetype size)
 
 void Colour(TTextArea& area, bool on)
 {
-    area.setLineColours(on ? TLineColours([colours = new TAsmTextColours(&area)](qsizetype line) {
-        return colours->Colours(line);
+    area.setLineColours(on ? TLineColours([colours = new TAsmTextColours(&area)](qsizetype line, qsizetype from, qsizetype to) {
+        return colours->Colours(line, from, to);
     })
                            : TLineColours());
 }
@@ -136,7 +120,7 @@ int main(int argc, char** argv)
         const double ms = Median(3, [&]() {
             TTextSearch search(area.buffer(), options);
             search.StartFind(0, false);
-            return Time([&]() { search.Step(whole.size() * 2); });
+            return Time([&]() { search.Step(std::chrono::hours(1)); });
         });
         const QRegularExpression pattern(options.Text, QRegularExpression::MultilineOption
                                      | QRegularExpression::UseUnicodePropertiesOption);

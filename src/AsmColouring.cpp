@@ -20,17 +20,18 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Every way of writing a number in NASM, MASM/TASM and GAS: prefixes 0x 0h $ 0b 0y 0o 0q 0d,
 // suffixes h b y o q d t, underscores between digits, decimal and hexadecimal floats, and the
-// $ that marks an immediate in GAS.
+// $ that marks an immediate in GAS. No run of digits is given back once read, so that a
+// token of any length costs time in proportion to its length.
 bool IsNumber(QStringView token)
 {
     static const QRegularExpression number(QStringLiteral(
-        "\\A(?:\\$[0-9][0-9a-f_]*|\\$?(?:"
-        "0[xh][0-9a-f_]+|[0-9][0-9a-f_]*h"
-        "|0[by][01_]+|[01][01_]*[by]"
-        "|0[oq][0-7_]+|[0-7][0-7_]*[oq]"
-        "|0[dt][0-9_]+|[0-9][0-9_]*[dt]?"
-        "|[0-9][0-9_]*(?:\\.[0-9_]*)?(?:e[+-]?[0-9]+)?"
-        "|0x[0-9a-f_]*\\.?[0-9a-f_]*p[+-]?[0-9]+"
+        "\\A(?:\\$[0-9][0-9a-f_]*+|\\$?(?:"
+        "0[xh][0-9a-f_]++|[0-9][0-9a-f_]*+h"
+        "|0[by][01_]++|[01][01_]*+[by]"
+        "|0[oq][0-7_]++|[0-7][0-7_]*+[oq]"
+        "|0[dt][0-9_]++|[0-9][0-9_]*+[dt]?"
+        "|[0-9][0-9_]*+(?:\\.[0-9_]*+)?(?:e[+-]?[0-9]++)?"
+        "|0x[0-9a-f_]*+\\.?[0-9a-f_]*+p[+-]?[0-9]++"
         "))\\z"),
         QRegularExpression::CaseInsensitiveOption);
     return number.match(token).hasMatch();
@@ -38,14 +39,27 @@ bool IsNumber(QStringView token)
 
 class TLineColourer {
 public:
-    TLineColourer(QStringView line, TAsmBlockState start) : line_(line), state_(start) {}
-
-    TAsmLineColours Run()
+    TLineColourer(QStringView line, const TAsmResume& from)
+        : line_(line), state_(from.State), at_(from.At), reach_(from.Reach), commentStart_(from.CommentStart),
+          statementStarted_(from.StatementStarted)
     {
-        if (state_.Kind == TAsmBlockState::TKind::Delimited)
+    }
+
+    // Colours until a token reaches To, keeping a resume point each time Every more characters
+    // are passed.
+    TAsmLineColours Run(qsizetype to, QList<TAsmResume>* checkpoints, qsizetype every)
+    {
+        if (at_ == 0 && state_.Kind == TAsmBlockState::TKind::Delimited)
             ContinueDelimitedComment();
-        while (at_ < line_.size())
+        qsizetype nextCheckpoint = (at_ / every + 1) * every;
+        while (at_ < line_.size() && at_ < to) {
             Step();
+            reach_ = std::max(reach_, std::min(at_ + 2, line_.size()));
+            if (checkpoints && at_ >= nextCheckpoint && at_ < line_.size()) {
+                checkpoints->append({at_, reach_, state_, commentStart_, statementStarted_});
+                nextCheckpoint = (at_ / every + 1) * every;
+            }
+        }
         return {spans_, state_};
     }
 
@@ -168,7 +182,7 @@ private:
 
     // A statement's first word is a label when a colon follows it, or when it is no keyword and
     // a data or declaring directive follows it (msg db, main proc, x equ).
-    bool IsLabel(QStringView word, qsizetype end) const
+    bool IsLabel(QStringView word, qsizetype end)
     {
         if (Char(end) == u':')
             return word.startsWith(u'$') || !AsmWords::Find(AsmWordTable::RegisterList, word);
@@ -180,6 +194,7 @@ private:
         qsizetype nextEnd = next;
         while (nextEnd < line_.size() && IsWordChar(line_[nextEnd]))
             ++nextEnd;
+        reach_ = std::max(reach_, nextEnd + 1);
         const QStringView following = line_.sliced(next, nextEnd - next);
         return nextEnd > next && !following.startsWith(u'.')
             && AsmWords::Find(AsmWordTable::DirectiveList, following);
@@ -190,6 +205,7 @@ private:
     {
         if (word.compare(u"comment", Qt::CaseInsensitive) != 0)
             return false;
+        reach_ = line_.size();
         qsizetype i = at_;
         while (i < line_.size() && line_[i].isSpace())
             ++i;
@@ -237,6 +253,7 @@ private:
     TAsmBlockState state_;
     QList<TAsmSpan> spans_;
     qsizetype at_ = 0;
+    qsizetype reach_ = 0; // how far the colouring has read
     qsizetype commentStart_ = 0;
     bool statementStarted_ = false;
 };
@@ -245,5 +262,11 @@ private:
 
 TAsmLineColours ColourAsmLine(QStringView Line, TAsmBlockState Start)
 {
-    return TLineColourer(Line, Start).Run();
+    return TLineColourer(Line, TAsmResume{0, 0, Start, 0, false}).Run(Line.size(), nullptr, Line.size() + 1);
+}
+
+TAsmLineColours ColourAsmStretch(QStringView Line, const TAsmResume& From, qsizetype To, QList<TAsmResume>* Checkpoints,
+                                 qsizetype Every)
+{
+    return TLineColourer(Line, From).Run(To, Checkpoints, Every);
 }

@@ -32,3 +32,21 @@ struct TAsmLineColours {
 // The colours of one line of a NASM, MASM/TASM or GAS source, given the block-comment state at
 // its start. It looks at nothing but the line.
 TAsmLineColours ColourAsmLine(QStringView Line, TAsmBlockState Start = {});
+
+// A place between two tokens of a line from which its colouring can go on, with what the
+// colouring knew there. Reach: how far into the line it had read to get there, so that an
+// edit from Reach on leaves the place as it is.
+struct TAsmResume {
+    qsizetype At = 0;
+    qsizetype Reach = 0;
+    TAsmBlockState State;
+    qsizetype CommentStart = 0;
+    bool StatementStarted = false;
+};
+
+// Colours Line from From on until a token reaches To; spans that begin before From are not
+// listed, except a block comment begun before it. A resume point goes into Checkpoints each
+// time Every more characters are passed. End is the next line's state only when the colouring
+// reached the end of Line.
+TAsmLineColours ColourAsmStretch(QStringView Line, const TAsmResume& From, qsizetype To,
+                                 QList<TAsmResume>* Checkpoints, qsizetype Every);

@@ -20,8 +20,8 @@
 namespace {
 
 const QString Title = QStringLiteral("Find");
-// Characters a step of a search reads before it looks at the clock.
-constexpr qsizetype StepSize = 4 << 20;
+// How long a step of a search works before the window answers again.
+constexpr std::chrono::milliseconds StepTime(50);
 constexpr int ProgressDelayMs = 500;
 
 } // namespace
@@ -137,7 +137,7 @@ bool TFindDialog::Run(TTextSearch& search, const QString& doing)
     const auto done = qScopeGuard([&progress]() { delete progress; });
     const qsizetype total = std::max<qsizetype>(search.Total(), 1);
     TTextSearch::TState state;
-    while ((state = search.Step(StepSize)) == TTextSearch::TState::Running) {
+    while ((state = search.Step(StepTime)) == TTextSearch::TState::Running) {
         if (!progress && clock.elapsed() >= ProgressDelayMs) {
             progress = new QProgressDialog(doing, QStringLiteral("Cancel"), 0, 1000, this);
             progress->setWindowTitle(Title);
@@ -180,6 +180,7 @@ bool TFindDialog::FindNext(bool up)
         return false;
     }
     text_->setSelection(found->Start, found->Start + found->Length);
+    lastFound_ = {found->Start, found->Length};
     if (search.Wrapped())
         emit Note(up ? QStringLiteral("Passed the start of the text; searched on from the end")
                      : QStringLiteral("Passed the end of the text; searched on from the start"));
@@ -195,9 +196,17 @@ void TFindDialog::Replace()
         return;
     const qsizetype start = std::min(text_->anchor(), text_->position());
     const qsizetype length = std::abs(text_->anchor() - text_->position());
-    if (const std::optional<TTextMatch> match = search.MatchAt(start, length, ReplaceEdit->text()))
+    // An empty selection is a match only where the last search found an empty one.
+    const bool mayBeMatch = length > 0 || lastFound_ == std::pair{start, length};
+    const bool up = UpRadio->isChecked();
+    if (const std::optional<TTextMatch> match = mayBeMatch ? search.MatchAt(start, length, ReplaceEdit->text())
+                                                           : std::nullopt) {
         text_->insertPlainText(match->Replacement);
-    FindNext(UpRadio->isChecked());
+        // The search goes on beyond the text just put in, in its direction.
+        text_->setCaret(up ? start : start + match->Replacement.size());
+        lastFound_.reset();
+    }
+    FindNext(up);
 }
 
 void TFindDialog::ReplaceAll()
@@ -207,28 +216,18 @@ void TFindDialog::ReplaceAll()
     TTextSearch search(text_->buffer(), Options());
     if (!CheckPattern(search))
         return;
-    search.StartFindAll(ReplaceEdit->text());
+    search.StartReplaceAll(ReplaceEdit->text());
     if (!Run(search, QStringLiteral("Replacing...")))
         return;
-    const std::vector<TTextMatch>& matches = search.All();
-    if (matches.empty()) {
+    const TReplacedText& replaced = search.Replaced();
+    if (replaced.Count == 0) {
         ReportNotFound();
         return;
     }
     // One edit from the first match to the end of the last, so that one Undo takes it back.
-    const TTextBuffer& buffer = text_->buffer();
-    const qsizetype first = matches.front().Start;
-    const qsizetype end = matches.back().Start + matches.back().Length;
-    QString replaced;
-    qsizetype at = first;
-    for (const TTextMatch& match : matches) {
-        replaced += buffer.Text(at, match.Start - at);
-        replaced += match.Replacement;
-        at = match.Start + match.Length;
-    }
-    text_->setSelection(first, end);
-    text_->insertPlainText(replaced);
-    const qsizetype count = qsizetype(matches.size());
+    text_->setSelection(replaced.From, replaced.To);
+    text_->insertPlainText(replaced.Text);
+    const qsizetype count = replaced.Count;
     QMessageBox::information(this, Title, count == 1 ? QStringLiteral("Replaced 1 occurrence.")
                                                      : QStringLiteral("Replaced %1 occurrences.").arg(count));
 }

@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -60,4 +63,7 @@ private:
     void ReplaceAll();
 
     QPointer<TTextArea> text_;
+    // Where the last search selected its match (start and length): an empty match leaves no
+    // selection to tell it by.
+    std::optional<std::pair<qsizetype, qsizetype>> lastFound_;
 };

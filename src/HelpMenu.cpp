@@ -21,6 +21,14 @@ void ShowMissingHelpFile(QWidget* parent, const QString& item, const QString& se
         QStringLiteral("No help file is set for %1. Set one in Configure, as \"%2\" under \"Help Files\".").arg(item, setting));
 }
 
+void ShowMissingShippedHelp(QWidget* parent, const QString& item, const QString& file)
+{
+    QMessageBox::information(parent, item,
+                             QStringLiteral("The help file %1 that comes with Norvel is missing or cannot be read. "
+                                            "Install Norvel again to bring it back.")
+                                 .arg(file));
+}
+
 QString X86HelpFile(const QString& configured)
 {
     return configured.isEmpty() ? ProgramFiles::FindDataFile(QStringLiteral("X86.hlp")) : configured;

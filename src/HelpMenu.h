@@ -9,6 +9,8 @@ void ShowHelpContents(const QString& helpFile);
 
 // Says that a help item has no help file, naming the item's setting and where to set it.
 void ShowMissingHelpFile(QWidget* parent, const QString& item, const QString& setting);
+// Says that a help file shipped with the program (File) is missing or cannot be read.
+void ShowMissingShippedHelp(QWidget* parent, const QString& item, const QString& file);
 
 // Opens the help file of a help menu item whose file is set in Configure; when none is set, a
 // message says so (see ShowMissingHelpFile).

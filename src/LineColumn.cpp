@@ -81,9 +81,18 @@ void TCaretPlace::Follow(TTextArea* text)
             NoteLabel->clear();
             ShowPlace();
         });
+        // An edit at or after the last place shown leaves the text before it as it was; any
+        // other change of the text is counted again from the line's start.
+        connect(text_, &TTextArea::edited, this, [this](qsizetype position) {
+            editBehindPlace_ = position >= position_;
+            if (!editBehindPlace_)
+                line_ = -1;
+        });
         // An edit moves the caret along with the text without a move of its own.
         connect(text_, &TTextArea::textChanged, this, [this]() {
-            line_ = -1;
+            if (!editBehindPlace_)
+                line_ = -1;
+            editBehindPlace_ = false;
             ShowPlace();
         });
     }

@@ -40,4 +40,6 @@ private:
     qsizetype line_ = -1;
     qsizetype position_ = 0;
     qsizetype column_ = 0;
+    // Whether the edit being shown began at or after the last place shown.
+    bool editBehindPlace_ = false;
 };

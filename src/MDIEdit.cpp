@@ -62,29 +62,6 @@ QAction* AddCheckItem(QMenu* menu, const QString& caption)
     return item;
 }
 
-// Where the previous contents of Target (the file as saved, links followed) are kept: its name
-// with the extension ".BAK", found without regard to case; empty for a file that is its own
-// backup (hello.bak).
-QString BackupNameOf(const QString& target)
-{
-    const QString backupName = FileNames::ChangeFileExt(target, QStringLiteral(".BAK"));
-    const QString found = FileSystem::FindOnDisk(backupName);
-    if (found.isEmpty())
-        return backupName;
-    return found == FileSystem::FindOnDisk(target) ? QString() : found;
-}
-
-// Why the save dialog may not return Name, with %1 for the name; empty when it may. Read-only
-// is decided from the owner's write bit, so it holds for every user.
-QString SaveRefusal(const QString& name)
-{
-    if (FileSystem::IsReadOnly(name))
-        return QStringLiteral("%1\nThis file is read-only.\nUse a different file name.");
-    if (FileSystem::IsReadOnly(QFileInfo(name).absolutePath()))
-        return QStringLiteral("%1\nThe folder is write-protected.\nSave the file in another folder.");
-    return QString();
-}
-
 } // namespace
 
 TEditForm::TEditForm(TWorkbench* Owner)
@@ -275,70 +252,6 @@ void TEditForm::ShowLine(int Line)
     Memo1->markLine(line);
     Memo1->centerCaret();
     Memo1->setFocus();
-}
-
-void TEditForm::Save()
-{
-    if (FileName.isEmpty()) {
-        SaveAs();
-        return;
-    }
-    if (!MayReplaceFileOnDisk())
-        return;
-    // The text goes to disk whole, beside the file, before anything there changes: a save that
-    // cannot be written leaves the file and its backup as they were.
-    FileSystem::TReplacement file(FileName);
-    TextFile::WriteEncoded(file, Memo1->buffer(), encoding_, FileName);
-    file.Finish();
-    file.PutInPlace(BackupNameOf(file.Target()));
-    setWindowTitle(FileNames::DisplayName(FileName));
-    Memo1->setModified(false);
-    loaded_ = FileSystem::StampOf(FileName);
-}
-
-bool TEditForm::MayReplaceFileOnDisk()
-{
-    const TFileStamp onDisk = FileSystem::StampOf(FileName);
-    if (!onDisk.Exists || onDisk == loaded_)
-        return true;
-    const QString question = QStringLiteral("%1 has been changed by another program since it was opened. "
-                                            "Save and replace it?")
-                                 .arg(FileNames::DisplayName(FileName));
-    return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-        == QMessageBox::Yes;
-}
-
-void TEditForm::SaveAs()
-{
-    const QString name = AskSaveName();
-    if (name.isEmpty())
-        return;
-    FileName = name;
-    // Another file of that name is replaced without a question, as the save dialog agreed.
-    loaded_ = FileSystem::StampOf(name);
-    ApplyLooks();
-    Save();
-}
-
-QString TEditForm::AskSaveName()
-{
-    const auto done = SaveFileDialog.ReleaseWhenDone();
-    const QString folder = Read(TIniFile(), SettingKeys::Dir);
-    SaveFileDialog->setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
-    SaveFileDialog->selectFile(FileName);
-    for (;;) {
-        const bool chosen = SaveFileDialog->exec() == QDialog::Accepted;
-        // Relative names resolve in the folder last shown, as the dialog leaves it.
-        QDir::setCurrent(SaveFileDialog->directory().absolutePath());
-        if (!chosen || SaveFileDialog->selectedFiles().isEmpty())
-            return QString();
-        const QString name = SaveFileDialog->selectedFiles().constFirst();
-        const QString refusal = SaveRefusal(name);
-        if (refusal.isEmpty())
-            return name;
-        QMessageBox::warning(this, QStringLiteral("Save As"), refusal.arg(name));
-    }
 }
 
 void TEditForm::New1Click()

@@ -160,6 +160,7 @@ private:
     // The save dialog's choice, refusing read-only files and write-protected folders; empty when
     // cancelled.
     QString AskSaveName();
+    void WriteFile(FileSystem::TReplacement::TLookUp lookUp);
     // Enables the clipboard items for the clipboard's contents and the selection.
     void UpdateEditItems();
     // Writes the text's colour, face and size to the settings file.

@@ -49,7 +49,9 @@ void TEditForm::ApplyLooks()
     }
     if (!asmColours_)
         asmColours_ = new TAsmTextColours(Memo1);
-    Memo1->setLineColours([colours = asmColours_](qsizetype line) { return colours->Colours(line); });
+    Memo1->setLineColours([colours = asmColours_](qsizetype line, qsizetype from, qsizetype to) {
+        return colours->Colours(line, from, to);
+    });
 }
 
 TFindDialog* TEditForm::FindDialog()

@@ -506,6 +506,8 @@ void TFrameForm::NorvelHelpClick()
     const QString ownHelp = QStringLiteral("Norvel.hlp");
     // The copy in the current folder wins; the one shipped with the program stands in for it.
     const QString shown = FileSystem::FileExists(ownHelp) ? ownHelp : ProgramFiles::FindDataFile(ownHelp);
-    if (!shown.isEmpty())
+    if (shown.isEmpty())
+        ShowMissingShippedHelp(this, QStringLiteral("Norvel Help"), ownHelp);
+    else
         ShowHelpContents(shown);
 }

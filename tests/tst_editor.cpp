@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -125,6 +126,8 @@ private slots:
     void savedFileKeepsItsMode_data();
     void savedFileKeepsItsMode();
     void saveThroughSymbolicLinkSavesItsTarget();
+    void saveRoads_data();
+    void saveRoads();
     void saveAsRefusesReadOnlyTargets_data();
     void saveAsRefusesReadOnlyTargets();
     void characterBeyondTheEightBitSetIsRefused();
@@ -827,6 +830,67 @@ void TestEditor::failedWriteKeepsThePreviousContents()
         QCOMPARE(files[file.key()], file.value());
 }
 
+void TestEditor::saveRoads_data()
+{
+    QTest::addColumn<QString>("open");      // the file opened first; empty for New
+    QTest::addColumn<QString>("saveAs");    // the name typed into Save As; empty for none
+    QTest::addColumn<bool>("fullDisk");     // whether the disk is full during the Save As
+    QTest::addColumn<FileMap>("before");
+    QTest::addColumn<FileMap>("after");     // after "NEW" typed, the Save As, "!" typed and Save
+    QTest::addColumn<QStringList>("messages"); // %1 the work folder
+    QTest::addColumn<QString>("name");      // the window's file at the end
+    const QByteArray large(70000, 'x');
+    QTest::newRow("Save As a name that differs only in case makes a new file")
+        << "" << "hello.asm" << false << FileMap{{"HELLO.ASM", "theirs"}, {"HELLO.BAK", "older"}}
+        << FileMap{{"HELLO.ASM", "theirs"}, {"HELLO.BAK", "older"}, {"hello.asm", "NEW!"}, {"hello.BAK", "NEW"}}
+        << QStringList() << "hello.asm";
+    QTest::newRow("Save As exactly an existing file's name replaces it")
+        << "" << "hello.asm" << false << FileMap{{"hello.asm", "theirs"}}
+        << FileMap{{"hello.asm", "NEW!"}, {"hello.BAK", "NEW"}} << QStringList() << "hello.asm";
+    QTest::newRow("a failed Save As leaves the window's file as it was")
+        << "hello.asm" << "other.asm" << true << FileMap{{"hello.asm", large}}
+        << FileMap{{"hello.asm", large + "NEW!"}, {"hello.BAK", large}}
+        << QStringList{"Cannot create file %1/other.asm"} << "hello.asm";
+    const QString longName = QString(251, u'a') + ".asm";
+    const QString longBackup = QString(251, u'a') + ".BAK";
+    QTest::newRow("a name of 255 bytes")
+        << longName << "" << false << FileMap{{longName, "old"}}
+        << FileMap{{longName, "oldNEW!"}, {longBackup, "old"}} << QStringList() << longName;
+    const QString longBare = QString(255, u'b');
+    QTest::newRow("a name of 255 bytes without extension, whose backup name cannot be")
+        << longBare << "" << false << FileMap{{longBare, "old"}} << FileMap{{longBare, "oldNEW!"}} << QStringList()
+        << longBare;
+}
+
+void TestEditor::saveRoads()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, fullDisk);
+    QFETCH(FileMap, before);
+    QFETCH(FileMap, after);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, name);
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QVERIFY(WriteFile(Work(file.key()), file.value()));
+    TEditForm* editor = open.isEmpty() ? NewWindow() : OpenThroughDialog(Work(open));
+    QVERIFY(editor);
+    Type(editor, "NEW");
+    MessageBoxAnswers boxes({QMessageBox::Ok});
+    if (!saveAs.isEmpty()) {
+        std::optional<FileSizeLimit> limit;
+        if (fullDisk)
+            limit.emplace(65536);
+        SaveAsThroughDialog(editor, Work(saveAs));
+    }
+    Type(editor, "!");
+    editor->Save1->trigger();
+    QCOMPARE(boxes.Texts, messages.replaceInStrings("%1", env_->WorkDir()));
+    QCOMPARE(FilesIn(env_->WorkDir()), after);
+    QVERIFY(!editor->Memo1->isModified());
+    QCOMPARE(editor->windowTitle(), Work(name));
+}
+
 void TestEditor::saveAsRefusesReadOnlyTargets_data()
 {
     QTest::addColumn<QString>("name");
@@ -1183,7 +1247,7 @@ void TestEditor::interruptedSaveLeavesAWholeCopy()
     };
     const auto asideSize = [this]() {
         qint64 size = -1;
-        for (const QFileInfo& file : QDir(env_->WorkDir()).entryInfoList({".big.asm.*"}, QDir::Files | QDir::Hidden))
+        for (const QFileInfo& file : QDir(env_->WorkDir()).entryInfoList({".norvel-*"}, QDir::Files | QDir::Hidden))
             size = std::max(size, file.size());
         return size;
     };

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -40,6 +41,8 @@ private slots:
     void coloursShowKindsApart();
     void lineNumbersMoveTheTextOver();
     void blockCommentStateFollowsEdits();
+    void longLinesColouredByStretches_data();
+    void longLinesColouredByStretches();
 
 private:
     TEditForm* NewWindow(const QString& text);
@@ -152,15 +155,69 @@ void TEditorLooksTest::blockCommentStateFollowsEdits()
 {
     TEditForm* editor = NewWindow(QStringLiteral("/* a\nmov ax, 1\nb */ ret"));
     TAsmTextColours colours(editor->Memo1);
-    const QList<TTextColour> inside = colours.Colours(1);
+    const QList<TTextColour> inside = colours.Colours(1, 0, editor->Memo1->buffer().LineLength(1));
     QCOMPARE(inside.size(), 1);
     QCOMPARE(inside[0].Length, 9);
     QCOMPARE(inside[0].Colour, TAsmTextColours::ColourOf(TAsmColour::Comment));
     editor->Memo1->setSelection(0, 2);
     editor->Memo1->insertPlainText(QStringLiteral(";"));
-    const QList<TTextColour> outside = colours.Colours(1);
+    const QList<TTextColour> outside = colours.Colours(1, 0, editor->Memo1->buffer().LineLength(1));
     QCOMPARE(outside.size(), 3);
     QCOMPARE(outside[0].Colour, TAsmTextColours::ColourOf(TAsmColour::Mnemonic));
+}
+
+void TEditorLooksTest::longLinesColouredByStretches_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");   // typed at the end of the text after a first colouring
+    QTest::addColumn<int>("from");        // the stretch asked for, in the last line
+    QTest::addColumn<int>("length");
+    const QString statements = QStringLiteral("mov ax, 0x1F 'a b' add bx, 12h ").repeated(8000);
+    QTest::newRow("the middle of a long line") << statements << "" << 150000 << 300;
+    QTest::newRow("the end, after typing there") << statements << "push cx" << 247990 << 20;
+    QTest::newRow("a comment begun early") << "mov ax, 1 ; " + statements << "" << 200000 << 100;
+    QTest::newRow("a block comment across the stretch") << statements + "/* " + statements + " */ ret" << "x"
+                                                        << 400000 << 200;
+    QTest::newRow("a label, then a long line below a block comment")
+        << "/* a\nb */ msg: db " + statements << "" << 100000 << 50;
+}
+
+// A long line coloured only around the stretch painted gets there the colours of the whole
+// line coloured at once, before and after an edit at its end.
+void TEditorLooksTest::longLinesColouredByStretches()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    TEditForm* editor = NewWindow(text);
+    TAsmTextColours colours(editor->Memo1);
+    const TTextBuffer& buffer = editor->Memo1->buffer();
+    const qsizetype line = buffer.LineCount() - 1;
+    colours.Colours(line, buffer.LineLength(line), buffer.LineLength(line));
+    if (!typed.isEmpty()) {
+        editor->Memo1->moveCaret(TTextArea::TMove::End);
+        QTest::keyClicks(editor->Memo1, typed);
+    }
+    const auto within = [&](const QList<TTextColour>& all) {
+        QList<std::tuple<qsizetype, qsizetype, QRgb>> kept;
+        for (const TTextColour& colour : all) {
+            const qsizetype start = std::max<qsizetype>(colour.Start, from);
+            const qsizetype end = std::min<qsizetype>(colour.Start + colour.Length, from + length);
+            if (start < end)
+                kept.append({start, end - start, colour.Colour.rgb()});
+        }
+        return kept;
+    };
+    TAsmBlockState start;
+    for (qsizetype above = 0; above < line; ++above)
+        start = ColourAsmLine(buffer.LineText(above), start).End;
+    QList<TTextColour> whole;
+    for (const TAsmSpan& span : ColourAsmLine(buffer.LineText(line), start).Spans)
+        whole.append({span.Start, span.Length, TAsmTextColours::ColourOf(span.Colour)});
+    const auto expected = within(whole);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(within(colours.Colours(line, from, from + length)), expected);
 }
 
 QTEST_MAIN(TEditorLooksTest)

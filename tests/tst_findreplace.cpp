@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -36,7 +37,11 @@ private slots:
     void shortcutsReachTheDialog();
     void replaceAll_data();
     void replaceAll();
+    void replaceEachInTurn_data();
+    void replaceEachInTurn();
     void replaceOneAtATime();
+    void longSearchesCanBeCancelled_data();
+    void longSearchesCanBeCancelled();
     void faultyExpressions_data();
     void faultyExpressions();
     void goToLine();
@@ -84,7 +89,12 @@ TFindDialog* TFindReplaceTest::OpenDialog(TEditForm* editor, QAction* item, cons
     if (!dialog || !dialog->isVisible())
         return nullptr;
     dialog->FindEdit->selectAll();
-    QTest::keyClicks(dialog->FindEdit, find);
+    // Characters no key gives are pasted.
+    const bool typeable = std::all_of(find.cbegin(), find.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (typeable)
+        QTest::keyClicks(dialog->FindEdit, find);
+    else
+        dialog->FindEdit->insert(find);
     const std::pair<QChar, QAbstractButton*> boxes[] = {{u'c', dialog->MatchCaseCheck},
         {u'w', dialog->WholeWordCheck}, {u'x', dialog->RegularExpressionCheck}, {u'u', dialog->UpRadio}};
     for (const auto& [letter, box] : boxes)
@@ -135,6 +145,16 @@ void TFindReplaceTest::find_data()
     QTest::newRow("no match") << text << 0 << "push" << "" << -1 << "Cannot find \"push\"" << false;
     QTest::newRow("no whole word") << text << 0 << "movs" << "w" << -1 << "Cannot find \"movs\"" << false;
     QTest::newRow("dot is no wildcard unless asked") << text << 0 << "m.v" << "" << -1 << "Cannot find \"m.v\"" << false;
+    // Empty matches count, but not the one where the caret stands; characters beyond 16 bits
+    // are whole characters to the engine.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    QTest::newRow("empty match after a character beyond 16 bits")
+        << emoji + " aaa" << 0 << "a*" << "x" << 2 << "" << false;
+    QTest::newRow("whole-word character beyond 16 bits") << "a" + emoji + " " + emoji << 0 << emoji << "xw" << 4
+                                                         << "" << false;
+    QTest::newRow("whole-word character beyond 16 bits, up") << emoji + " a" + emoji << 6 << emoji << "xwu" << 0
+                                                             << "" << false;
+    QTest::newRow("line end") << text << 1 << "$" << "x" << 9 << "" << false;
 }
 
 void TFindReplaceTest::find()
@@ -158,7 +178,6 @@ void TFindReplaceTest::find()
         return;
     }
     const qsizetype length = options.contains(u'x') ? editor->Memo1->selectedText().size() : find.size();
-    QVERIFY(length > 0);
     QCOMPARE(std::min(editor->Memo1->anchor(), editor->Memo1->position()), start);
     QCOMPARE(std::abs(editor->Memo1->anchor() - editor->Memo1->position()), length);
     QCOMPARE(frame_->CaretPlace->NoteLabel->text().isEmpty(), !wrapped);
@@ -221,7 +240,13 @@ void TFindReplaceTest::replaceAll_data()
     QTest::newRow("whole word") << "ax eax ax" << "ax" << "w" << "bx" << "bx eax bx" << "Replaced 2 occurrences.";
     QTest::newRow("groups") << "mov ax, bx\nmov cx, dx" << "mov (\\w+), (\\w+)" << "x" << "mov \\2, \\1"
                             << "mov bx, ax\nmov dx, cx" << "Replaced 2 occurrences.";
-    QTest::newRow("line ends") << "a\nb\nc" << "$" << "x" << ";" << "a\nb\nc" << "Cannot find \"$\"";
+    QTest::newRow("line ends") << "a\nb\nc" << "$" << "x" << ";" << "a;\nb;\nc;" << "Replaced 3 occurrences.";
+    QTest::newRow("line starts") << "a\nb\n" << "^" << "x" << ";" << ";a\n;b\n;" << "Replaced 3 occurrences.";
+    QTest::newRow("empty matches beside others") << "baaac" << "a*" << "x" << "-" << "-b--c-"
+                                                 << "Replaced 4 occurrences.";
+    QTest::newRow("empty matches beside a character beyond 16 bits")
+        << QString::fromUtf8("\U0001F600 aaa") << "a*" << "x" << "-" << QString::fromUtf8("-\U0001F600- --")
+        << "Replaced 4 occurrences.";
     QTest::newRow("by nothing") << "a-b-c" << "-" << "" << "" << "abc" << "Replaced 2 occurrences.";
     QTest::newRow("longer text") << "ab" << "b" << "" << "bbb" << "abbb" << "Replaced 1 occurrence.";
     QTest::newRow("none") << "abc" << "x" << "" << "y" << "abc" << "Cannot find \"x\"";
@@ -247,6 +272,43 @@ void TFindReplaceTest::replaceAll()
     editor->Memo1->undo();
     QCOMPARE(editor->Memo1->toPlainText(), text);
     QVERIFY(!editor->Memo1->isUndoAvailable());
+}
+
+void TFindReplaceTest::replaceEachInTurn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("result");
+    const QString text = QStringLiteral("mov ax, 1\nmov ax, 2");
+    QTest::newRow("down") << text << 0 << "ax" << "" << "eax" << 3 << "mov eax, 1\nmov eax, 2";
+    QTest::newRow("up, the replacement holding the text") << text << 19 << "ax" << "u" << "eax" << 3
+                                                          << "mov eax, 1\nmov eax, 2";
+    QTest::newRow("line starts") << "a\nb" << 0 << "^" << "x" << ";" << 3 << ";a\n;b";
+}
+
+// Each click on Replace puts the replacement in place of the match found and finds the next
+// one in the search's direction, beyond the text just put in.
+void TFindReplaceTest::replaceEachInTurn()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, find);
+    QFETCH(QString, options);
+    QFETCH(QString, replace);
+    QFETCH(int, clicks);
+    QFETCH(QString, result);
+    TEditForm* editor = NewWindow(text);
+    editor->Memo1->setCaret(caret);
+    TFindDialog* dialog = OpenDialog(editor, editor->Replace1, find, options);
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->ReplaceEdit, replace);
+    for (int click = 0; click < clicks; ++click)
+        QCOMPARE(ClickForMessage(dialog->ReplaceButton), QString());
+    QCOMPARE(editor->Memo1->toPlainText(), result);
 }
 
 // Replace puts the replacement in place of the selected match and selects the next one.
@@ -285,6 +347,43 @@ void TFindReplaceTest::faultyExpressions()
     TFindDialog* dialog = OpenDialog(editor, editor->Find1, find, QStringLiteral("x"));
     const QString shown = ClickForMessage(dialog->FindNextButton);
     QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    QVERIFY(!editor->Memo1->hasSelection());
+}
+
+void TFindReplaceTest::longSearchesCanBeCancelled_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("replaceAll");
+    // Every way of splitting each line's a's is tried at each of its places before the "!"
+    // refuses it: the engine stays within its own limits and takes hours over the whole text.
+    const QString lines = (QString(22, u'a') + "!\n").repeated((10 << 20) / 24);
+    QTest::newRow("(a+)+$ over 10 MB") << lines << "(a+)+$" << false;
+    QTest::newRow("(a|aa)+$ over 10 MB") << (QString(30, u'a') + "!\n").repeated((10 << 20) / 32) << "(a|aa)+$"
+                                         << false;
+    QTest::newRow("Replace All of q* over 10 MB") << lines << "q*" << true;
+}
+
+// A search that takes long shows its progress; Cancel ends it, and the text stays as it was.
+void TFindReplaceTest::longSearchesCanBeCancelled()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(bool, replaceAll);
+    TEditForm* editor = NewWindow(text);
+    TFindDialog* dialog = OpenDialog(editor, editor->Replace1, find, QStringLiteral("x"));
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->ReplaceEdit, QStringLiteral("-"));
+    bool cancelled = false;
+    WhenModal<QProgressDialog>([&cancelled](QProgressDialog* progress) {
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelled = true;
+    }, 60000);
+    QCOMPARE(ClickForMessage(replaceAll ? dialog->ReplaceAllButton : dialog->FindNextButton), QString());
+    QVERIFY(cancelled);
+    QVERIFY(!editor->Memo1->isModified());
     QVERIFY(!editor->Memo1->hasSelection());
 }
 

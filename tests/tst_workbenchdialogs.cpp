@@ -22,6 +22,8 @@
 #include <QtTest>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Closes every modal dialog shown while it lives, once it has the focus, and records each: a
@@ -75,6 +77,8 @@ private slots:
     void timerTicksUnderModalDialogs();
     void helpItems_data();
     void helpItems();
+    void damagedShippedNorvelHelp_data();
+    void damagedShippedNorvelHelp();
     void aboutFromTheHelpMenu();
     void oneErrorBoxPerActivation();
     void otherWindowsRaiseNoActivation_data();
@@ -171,7 +175,6 @@ void TestWorkbenchDialogs::helpItems_data()
                                             << "Cannot find the help file";
     QTest::newRow("X86 Help, not set") << "X86" << QByteArray("[Help]\nAsm=asm.html\n") << false << "";
     QTest::newRow("X86 Help, set") << "X86" << QByteArray("[Help]\nX86=x86.txt\n") << false << "x86 reference";
-    QTest::newRow("Norvel Help, absent") << "Norvel" << QByteArray() << false << "";
     QTest::newRow("Norvel Help, present") << "Norvel" << QByteArray() << true << "Norvel's own help";
 }
 
@@ -201,6 +204,42 @@ void TestWorkbenchDialogs::helpItems()
     QCOMPARE(dialogs.Shown, notSet ? QStringList{message} : QStringList{});
     if (!shown.isEmpty())
         QVERIFY2(HelpViewer()->Browser->toPlainText().contains(shown), qPrintable(HelpViewer()->Browser->toPlainText()));
+}
+
+void TestWorkbenchDialogs::damagedShippedNorvelHelp_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to /dev/zero") << "link";
+}
+
+// Norvel Help with no copy in the current folder and the shipped file beside the program
+// missing or unreadable says so, and opens no viewer.
+void TestWorkbenchDialogs::damagedShippedNorvelHelp()
+{
+    QFETCH(QString, damage);
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/Norvel.hlp");
+    QVERIFY2(!QFileInfo::exists(shipped) && !QFileInfo(shipped).isSymLink(), "a help file beside the test program");
+    const auto removeShipped = qScopeGuard([&shipped]() {
+        QFile::remove(shipped);
+        QDir().rmdir(shipped);
+    });
+    if (damage == u"folder")
+        QVERIFY(QDir().mkdir(shipped));
+    else if (damage == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(shipped).constData(), 0644), 0);
+    else if (damage == u"link")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), shipped));
+    HelpViewer()->close();
+
+    ModalRecorder dialogs;
+    frame_->NorvelHelp->trigger();
+
+    QCOMPARE(dialogs.Shown, QStringList{"The help file Norvel.hlp that comes with Norvel is missing or cannot be "
+                                        "read. Install Norvel again to bring it back."});
+    QVERIFY(!HelpViewer()->isVisible());
 }
 
 void TestWorkbenchDialogs::aboutFromTheHelpMenu()

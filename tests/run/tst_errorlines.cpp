@@ -104,6 +104,8 @@ void TestErrorLines::namesNoSourceLine_data()
     QTest::newRow("time alone, then error") << "12:30:45: error: x";
     QTest::newRow("URL") << "See https://example.org:8080/docs/errors.html";
     QTest::newRow("URL then error") << "http://example.org:80: error: x";
+    QTest::newRow("index then colon") << "arr[0]:";
+    QTest::newRow("bracket alone then colon") << "[0]:";
     QTest::newRow("drive letter alone") << "C:";
     QTest::newRow("drive prompt") << "C:\\WORK>nasm hello.asm";
     QTest::newRow("drive letter as a name") << "C:9: error: x";

@@ -15,7 +15,11 @@
 
 #include <cerrno>
 #include <dlfcn.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
+#include <optional>
 
 using FileMap = QMap<QString, QByteArray>;
 
@@ -33,6 +37,23 @@ int OpenDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
+
+// While it lives, this thread reaches files as the user nobody, as another user's program would.
+class ActingAsNobody {
+public:
+    ActingAsNobody()
+    {
+        ::setfsgid(Nobody);
+        ::setfsuid(Nobody);
+    }
+    ~ActingAsNobody()
+    {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    static bool Works() { return ::geteuid() == 0; }
+    static constexpr uid_t Nobody = 65534;
+};
 
 // Every entry of the folder, hidden ones too, with the contents of the files.
 FileMap EntriesIn(const QString& folder)
@@ -55,6 +76,8 @@ private slots:
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
     void fileChangedByAnotherProgram();
+    void awkwardFoldersAndFileSystems_data();
+    void awkwardFoldersAndFileSystems();
 
 private:
     QString Work(const QString& name) const { return env_->Work(name); }
@@ -101,7 +124,6 @@ void TestSaving::failedSaveChangesNothing_data()
     QTest::newRow("moving the previous backup aside") << "rename" << 1 << EXDEV << cannotCreate;
     QTest::newRow("moving the file to its backup name") << "rename" << 2 << EPERM << cannotCreate;
     QTest::newRow("putting the new file in place") << "rename" << 3 << EROFS << cannotCreate;
-    QTest::newRow("the mode refused on the new file") << "fchmod" << 1 << EPERM << cannotCreate;
     QTest::newRow("the flush fails") << "fsync" << 1 << EIO << cannotCreate;
     QTest::newRow("a read-only backup") << "read-only backup" << 0 << 0 << backupRefused;
     QTest::newRow("a folder as backup") << "folder backup" << 0 << 0 << backupRefused;
@@ -186,6 +208,72 @@ void TestSaving::fileChangedByAnotherProgram()
         QCOMPARE(boxes.Texts, QStringList());
     }
     QCOMPARE(EntriesIn(env_->WorkDir()), (FileMap{{"hello.asm", "old\r\nNEW!"}, {"hello.BAK", "old\r\nNEW"}}));
+}
+
+void TestSaving::awkwardFoldersAndFileSystems_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("asAnotherUser"); // the save runs as another user than the files' owner
+    QTest::addColumn<QString>("fault");      // a call the file system refuses
+    QTest::addColumn<FileMap>("after");
+    QTest::addColumn<QString>("message"); // %1 the file, %2 its folder
+    const QByteArray saved = "old\r\nNEW";
+    QTest::newRow("a writable file in another user's folder")
+        << 0755 << 0666 << true << "" << FileMap{{"hello.asm", saved}} << "";
+    QTest::newRow("a writable file in a sticky folder")
+        << 01777 << 0666 << true << "" << FileMap{{"hello.asm", saved}, {"hello.BAK", "old\r\n"}} << "";
+    QTest::newRow("neither the file nor its folder writable")
+        << 0755 << 0644 << true << "" << FileMap{{"hello.asm", "old\r\n"}}
+        << "Cannot create file %1: you may not write the file, and its folder %2 does not let you replace it";
+    QTest::newRow("a file system without modes") << 0755 << 0644 << false << "fchmod"
+                                                 << FileMap{{"hello.asm", saved}, {"hello.BAK", "old\r\n"}} << "";
+}
+
+// A file the user may write is saved whatever its folder allows, keeping its owner and mode;
+// what cannot be saved says whether the file or its folder refuses.
+void TestSaving::awkwardFoldersAndFileSystems()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, asAnotherUser);
+    QFETCH(QString, fault);
+    QFETCH(FileMap, after);
+    QFETCH(QString, message);
+    if (asAnotherUser && !ActingAsNobody::Works())
+        QSKIP("acting as another user needs the suite to run as root");
+    const ArmFault arm = FaultShim();
+    if (!fault.isEmpty() && !arm)
+        QSKIP("the fault shim is not loaded (run through ctest, which preloads it)");
+    const QString folder = Work("shared");
+    QVERIFY(QDir(env_->WorkDir()).mkdir("shared"));
+    QVERIFY(WriteFile(Work("shared/hello.asm"), "old\r\n"));
+    QCOMPARE(::chmod(QFile::encodeName(env_->WorkDir()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(Work("shared/hello.asm")).constData(), mode_t(fileMode)), 0);
+    TEditForm* editor = Open("shared/hello.asm");
+    QVERIFY(editor);
+    Type(editor, "NEW");
+
+    MessageBoxAnswers boxes({QMessageBox::Ok});
+    {
+        std::optional<ActingAsNobody> nobody;
+        if (asAnotherUser)
+            nobody.emplace();
+        if (!fault.isEmpty())
+            arm(fault.toLatin1().constData(), 1, EPERM);
+        editor->Save1->trigger();
+        if (arm)
+            arm("", 0, 0);
+    }
+    const QString file = Work("shared/hello.asm");
+    QCOMPARE(boxes.Texts, message.isEmpty() ? QStringList() : QStringList{message.arg(file, folder)});
+    QCOMPARE(EntriesIn(folder), after);
+    QCOMPARE(editor->Memo1->isModified(), !message.isEmpty());
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), fileMode);
+    QCOMPARE(status.st_uid, ::geteuid());
 }
 
 QTEST_MAIN(TestSaving)

@@ -29,10 +29,12 @@ public:
         : EPlatformError(QStringLiteral("Cannot open file %1").arg(fileName)) {}
 };
 
+// With a reason, the message goes on after a colon: "Cannot create file NAME: REASON".
 class EFCreateError : public EPlatformError {
 public:
-    explicit EFCreateError(const QString& fileName)
-        : EPlatformError(QStringLiteral("Cannot create file %1").arg(fileName)) {}
+    explicit EFCreateError(const QString& fileName, const QString& reason = QString())
+        : EPlatformError(QStringLiteral("Cannot create file %1").arg(fileName)
+                         + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)) {}
 };
 
 class EOutOfResources : public EPlatformError {

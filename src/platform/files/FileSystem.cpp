@@ -62,6 +62,24 @@ QString FindInFolder(const QString& folder, const QString& part)
     return match;
 }
 
+// Whether Folder holds an entry other than Part itself that equals Part without regard to case.
+bool HasOtherSpellingInFolder(const QString& folder, const QString& part)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    const QByteArray encodedPart = QFile::encodeName(part);
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (encodedPart != entry->d_name && SameWithoutCase(entry->d_name, encodedPart, part)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 // Spells the name part by part; a part that does not exist exactly is looked for in its
 // folder without regard to case. Parts after one that cannot be found stay as given.
 QString SpellPartByPart(const QString& name)
@@ -207,15 +225,40 @@ QString ResolveExistingPart(const QString& name)
     return name;
 }
 
-QString SaveTarget(const QString& name)
+namespace {
+
+// The file a symbolic link names; Found's path itself when it is no link or does not exist.
+QString LinkTarget(const Found& found)
 {
-    const Found found = LookUp(name);
     if (!found.exists)
         return found.path;
     char* resolved = ::realpath(QFile::encodeName(found.path).constData(), nullptr);
     const QString target = resolved ? QFile::decodeName(resolved) : found.path;
     std::free(resolved);
     return target;
+}
+
+} // namespace
+
+bool HasOtherSpelling(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    return CanBeLookedUp(name) && HasOtherSpellingInFolder(PosixFile::FolderOf(name), name.mid(slash + 1));
+}
+
+QString SaveTarget(const QString& name)
+{
+    return LinkTarget(LookUp(name));
+}
+
+QString ExactSaveTarget(const QString& name)
+{
+    Found found;
+    if (CanBeLookedUp(name)) {
+        found.path = name;
+        found.exists = Status(name, &found.status);
+    }
+    return LinkTarget(found);
 }
 
 } // namespace FileSystem

@@ -39,7 +39,13 @@ void WriteWholeFile(const QString& name, const QByteArray& data);
 // nothing of it can be resolved.
 QString ResolveExistingPart(const QString& name);
 
+// Whether Name's folder holds another entry whose name differs from Name's only in case.
+bool HasOtherSpelling(const QString& name);
+
 // Where a save of Name lands: the file as spelled on disk, or the file a symbolic link names.
 QString SaveTarget(const QString& name);
+// The same for a name the user typed, which names exactly that file: a file whose name differs
+// only in case is another file.
+QString ExactSaveTarget(const QString& name);
 
 } // namespace FileSystem

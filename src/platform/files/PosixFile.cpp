@@ -69,14 +69,39 @@ void FlushFolder(const QString& folder)
 
 QByteArray HiddenNameBeside(const QString& path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString prefix = path.left(slash + 1) + QLatin1Char('.') + path.mid(slash + 1) + QLatin1Char('.');
+    const QString prefix = path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(".norvel-");
     for (;;) {
-        const QByteArray name = Encoded(prefix + QString::number(QRandomGenerator::global()->generate(), 36));
+        const quint64 random = QRandomGenerator::global()->generate64();
+        const QByteArray name = Encoded(prefix + QStringLiteral("%1").arg(random, 16, 16, QLatin1Char('0')));
         struct stat status {};
         if (::lstat(name.constData(), &status) != 0)
             return name;
     }
+}
+
+bool CopyOver(int from, int to)
+{
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t count = ::pread(from, buffer, sizeof buffer, at);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        for (ssize_t written = 0; written < count;) {
+            const ssize_t put = ::pwrite(to, buffer + written, size_t(count - written), at + written);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return false;
+            written += put;
+        }
+        at += count;
+    }
+    return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
 }
 
 } // namespace PosixFile

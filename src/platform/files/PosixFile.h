@@ -34,7 +34,11 @@ bool WriteAll(int fd, const char* data, qsizetype size);
 QString FolderOf(const QString& path);
 // Flushes the folder's entries to disk, so that renames in it survive a crash.
 void FlushFolder(const QString& folder);
-// A name for a new hidden file beside Path: ".NAME.xxxxxx", not in use when chosen.
+// A name for a new hidden file beside Path, not in use when chosen. It has the same short
+// length whatever Path's own name, so that it fits wherever that name fits.
 QByteArray HiddenNameBeside(const QString& path);
+// Copies the whole of From (read from its start) over To from its start, cuts To to that
+// length and flushes it to disk; false when any of it fails.
+bool CopyOver(int from, int to);
 
 } // namespace PosixFile

@@ -156,9 +156,11 @@ std::optional<TFound> BracketForm(QStringView line)
     if (!line.endsWith(u"]:"))
         return std::nullopt;
     const qsizetype lastPair = line.lastIndexOf(u" [");
+    if (lastPair < 1)
+        return std::nullopt;
     TReader last(line, lastPair);
     last.Char(u' ').Char(u'[').Digits().Char(u']').Char(u':');
-    if (lastPair < 1 || !last.Ok() || last.At() != line.size())
+    if (!last.Ok() || last.At() != line.size())
         return std::nullopt;
     for (qsizetype end = line.indexOf(u" [", 1); end > 0; end = line.indexOf(u" [", end + 1)) {
         TFound found{line.first(end), {}, {}};

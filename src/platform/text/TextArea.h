@@ -112,6 +112,9 @@ public:
     QList<std::pair<qsizetype, int>> shownLineStarts() const override;
 
 signals:
+    // An edit of the text from Position on, told before the caret's and the text's signals
+    // that follow it; a change of the whole text (a load, an undo) tells only textChanged.
+    void edited(qsizetype position);
     void textChanged();
     void modificationChanged(bool modified);
     void cursorPositionChanged();

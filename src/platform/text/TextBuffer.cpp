@@ -156,16 +156,22 @@ QChar TTextBuffer::At(qsizetype position) const
 
 QString TTextBuffer::Text(qsizetype position, qsizetype length) const
 {
+    QString text;
+    CopyText(position, length, &text);
+    return text;
+}
+
+void TTextBuffer::CopyText(qsizetype position, qsizetype length, QString* into) const
+{
     position = std::clamp<qsizetype>(position, 0, length_);
     length = std::clamp<qsizetype>(length, 0, length_ - position);
-    QString text;
-    text.reserve(length);
+    into->resize(0);
+    into->reserve(length);
     auto [block, start] = BlockAt(position);
-    for (qsizetype offset = position - start; text.size() < length; ++block, offset = 0) {
+    for (qsizetype offset = position - start; into->size() < length; ++block, offset = 0) {
         const QString& blockText = blocks_[block].Text;
-        text.append(QStringView(blockText).mid(offset, std::min(blockText.size() - offset, length - text.size())));
+        into->append(QStringView(blockText).mid(offset, std::min(blockText.size() - offset, length - into->size())));
     }
-    return text;
 }
 
 void TTextBuffer::ForEachBlock(const std::function<void(QStringView)>& visit) const

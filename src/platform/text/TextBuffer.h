@@ -53,6 +53,8 @@ public:
     QChar At(qsizetype position) const;
     // Length characters from Position, cut at the end of the text.
     QString Text(qsizetype position, qsizetype length) const;
+    // The same into Into, whose room is kept: reading piece after piece allocates nothing.
+    void CopyText(qsizetype position, qsizetype length, QString* into) const;
     QString LineText(qsizetype line) const { return Text(LineStart(line), LineLength(line)); }
     QString ToString() const { return Text(0, length_); }
     // Calls Visit with the whole text in order, block by block, without copying it.

@@ -75,13 +75,17 @@ void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetyp
 {
     TLineLayouts& layouts = rows_.Layouts();
     const QTextLayout& layout = layouts.Layout(line, segment);
-    if (state.Colours && line != colouredLine_) {
-        lineColours_ = state.Colours(line);
+    const qsizetype segmentStart = layouts.SegmentStart(line, segment);
+    const qsizetype segmentEnd = layouts.SegmentEnd(line, segment);
+    if (state.Colours && (line != colouredLine_ || segmentStart < colouredFrom_ || segmentEnd > colouredTo_)) {
+        lineColours_ = state.Colours(line, segmentStart, segmentEnd);
         colouredLine_ = line;
+        colouredFrom_ = segmentStart;
+        colouredTo_ = segmentEnd;
     }
     const QList<QTextLayout::FormatRange> selection = SelectionFormats(state, line, segment);
     if (state.Colours && selection.isEmpty()) {
-        PaintColoured(painter, layout, origin, ColourFormats(line, segment), state.Palette.color(QPalette::Text));
+        PaintColoured(painter, layout, origin, ColourFormats(line, segment), state.Palette.color(QPalette::Text), clip);
     } else {
         // Coloured stretches are drawn over the plain text, and the selection over them.
         QList<QTextLayout::FormatRange> formats = state.Colours ? ColourFormats(line, segment) : QList<QTextLayout::FormatRange>();
@@ -135,12 +139,34 @@ QList<QTextLayout::FormatRange> TTextPainter::ColourFormats(qsizetype line, qsiz
     return formats;
 }
 
-// Each stretch once in its own colour, the text between in the plain one: cheaper than the
-// layout's drawing of ranges, which draws the whole text again for each range.
-void TTextPainter::PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
-                                 const QList<QTextLayout::FormatRange>& colours, const QColor& plain)
+// The part of the layout's text inside Clip (a character more on each side), as its indices.
+std::pair<int, int> TTextPainter::VisiblePart(const QTextLayout& layout, QPointF origin, const QRect& clip)
 {
+    int first = int(layout.text().size());
+    int last = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine row = layout.lineAt(i);
+        const qreal top = origin.y() + row.y();
+        if (top + row.height() < clip.top() || top > clip.bottom() + 1)
+            continue;
+        first = std::min(first, row.xToCursor(clip.left() - origin.x()) - 1);
+        last = std::max(last, row.xToCursor(clip.right() + 1 - origin.x()) + 1);
+    }
+    return {std::max(first, 0), std::min(last, int(layout.text().size()))};
+}
+
+// Each stretch once in its own colour, the text between in the plain one: cheaper than the
+// layout's drawing of ranges, which draws the whole text again for each range. Only what
+// falls inside Clip is drawn, so that a long segment costs what its visible part costs.
+void TTextPainter::PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                                 const QList<QTextLayout::FormatRange>& colours, const QColor& plain,
+                                 const QRect& clip)
+{
+    const auto [first, last] = VisiblePart(layout, origin, clip);
     const auto paint = [&](int from, int length, const QColor& colour) {
+        const int end = std::min(from + length, last);
+        from = std::max(from, first);
+        length = end - from;
         if (length <= 0)
             return;
         painter.setPen(colour);

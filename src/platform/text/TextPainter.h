@@ -16,8 +16,9 @@ struct TTextColour {
     qsizetype Length = 0;
     QColor Colour;
 };
-// The colours of a line's text, asked for each line as it is painted.
-using TLineColours = std::function<QList<TTextColour>(qsizetype line)>;
+// The colours of a line's text, asked for each stretch From..To of a line as it is painted;
+// the colours of more of the line may come.
+using TLineColours = std::function<QList<TTextColour>(qsizetype line, qsizetype from, qsizetype to)>;
 
 // Draws what a text area shows: the rows from the view's top down, the selection, the caret and
 // the place where a drop would go. It reads the rows and changes nothing but their kept layouts.
@@ -51,11 +52,14 @@ private:
     void PaintMark(QPainter& painter, const TState& state, qsizetype line, qreal y, int rows, const QRect& clip);
     QList<QTextLayout::FormatRange> SelectionFormats(const TState& state, qsizetype line, qsizetype segment) const;
     QList<QTextLayout::FormatRange> ColourFormats(qsizetype line, qsizetype segment) const;
+    static std::pair<int, int> VisiblePart(const QTextLayout& layout, QPointF origin, const QRect& clip);
     static void PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
-                              const QList<QTextLayout::FormatRange>& colours, const QColor& plain);
+                              const QList<QTextLayout::FormatRange>& colours, const QColor& plain, const QRect& clip);
 
-    // The colours of the line being painted.
+    // The colours of the stretch of the line being painted.
     qsizetype colouredLine_ = -1;
+    qsizetype colouredFrom_ = 0;
+    qsizetype colouredTo_ = 0;
     QList<TTextColour> lineColours_;
 
     TTextRows& rows_;
