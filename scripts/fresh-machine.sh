@@ -22,6 +22,8 @@ work=$(mktemp -d /var/tmp/norvel-fresh.XXXXXX)
 root=$work/root
 mounts=()
 xvfb=
+workbench=
+cache_log=/tmp/fresh-machine-ccache.log
 
 # One "deb URI SUITE COMPONENTS" line for each bookworm suite that the apt sources name, in either format.
 debian_sources() {
@@ -66,11 +68,23 @@ mount_root() {
   fi
 }
 
-# Unmounts in the reverse order and removes the root, but never while anything is still mounted in it.
+# Unmounts, waiting a while for the processes still ending in it; then detaches it all the same.
+unmount() {
+  local try
+  for try in {1..20}; do
+    umount "$1" 2>/dev/null && return
+    sleep 0.5
+  done
+  umount --lazy "$1"
+}
+
+# Ends what still runs, unmounts in the reverse order and removes the root, but never while anything
+# is still mounted in it.
 clean_up() {
   local status=$? i
+  [ -n "$workbench" ] && kill -- -"$workbench" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do unmount "${mounts[i]}"; done
   if grep -q " $work/" /proc/self/mounts; then
     echo "fresh machine: $work is still mounted; left in place" >&2
   else
@@ -86,12 +100,19 @@ in_root() {
   local command=$1
   shift
   chroot "$root" env -i HOME=/root LANG=C.UTF-8 TERM=dumb DISPLAY="$display" CI="${CI:-}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" bash -c "cd '$repo' && $command"
+    CCACHE_STATSLOG="$cache_log" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" \
+    bash -c "cd '$repo' && $command"
 }
 
+# Prints how long a step took and how many of its compilations the compiler cache answered.
 elapsed() {
-  local seconds=$(($(date +%s) - $1))
-  printf 'fresh machine: %s took %d min %02d s\n' "$2" $((seconds / 60)) $((seconds % 60))
+  local seconds=$(($(date +%s) - $1)) hits=
+  if [ -s "$root$cache_log" ]; then
+    hits=$(CCACHE_STATSLOG=$root$cache_log ccache --show-log-stats | grep -m1 'Hits:' | tr -s ' ')
+  fi
+  rm -f "$root$cache_log"
+  printf 'fresh machine: %s took %d min %02d s%s\n' "$2" $((seconds / 60)) $((seconds % 60)) \
+    "${hits:+; compiler cache$hits}"
 }
 
 # Waits until the workbench's window shows, then ends the workbench; fails when it ends first.
@@ -100,14 +121,15 @@ run_until_window() {
   set -m  # the workbench and its build in a process group of their own, to end them together
   in_root "bash scripts/run.sh" &
   set +m
-  local workbench=$!
+  workbench=$!
   started=$(date +%s)
-  while kill -0 "$workbench" 2>/dev/null && [ $(($(date +%s) - started)) -lt "$window_limit" ]; do
+  while pgrep -g "$workbench" >/dev/null && [ $(($(date +%s) - started)) -lt "$window_limit" ]; do
     if DISPLAY=$display xdotool search --onlyvisible --name '^Norvel' >/dev/null 2>&1; then shown=1; break; fi
     sleep 2
   done
   kill -- -"$workbench" 2>/dev/null || true
   wait "$workbench" || true
+  workbench=
   [ -n "$shown" ] || { echo "fresh machine: the workbench's window did not show" >&2; return 1; }
 }
 
