@@ -4,12 +4,12 @@
 # here) and runs there, exactly as the README writes them:
 #   bash scripts/run.sh    until the workbench's window shows on an X server of this script's own, then
 #   bash scripts/test.sh   the whole of it; with CI=true only until the build folder is configured.
-# It fails when either fails and prints how long each step took. It needs root (it mounts and chroots).
+# It fails when either fails and prints how long each step took. It runs as root (it mounts and chroots).
 # The new root starts with the packages already downloaded here, as hard links, and builds through this
 # machine's compiler cache, so a run fetches only what is missing and compiles only what changed.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-[ "$(id -u)" -eq 0 ] || { echo "$0: run it as root" >&2; exit 2; }
+[ "$(id -u)" -eq 0 ] || exec sudo CI="${CI:-}" bash "$0" "$@"
 # Everything mounted lives in a mount namespace of its own, so nothing stays mounted if this is killed.
 if [ -z "${NORVEL_FRESH_NAMESPACE:-}" ]; then
   NORVEL_FRESH_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
