@@ -70,8 +70,8 @@ mount_root() {
 
 # Unmounts, waiting a while for the processes still ending in it; then detaches it all the same.
 unmount() {
-  local try
-  for try in {1..20}; do
+  local _
+  for _ in {1..20}; do
     umount "$1" 2>/dev/null && return
     sleep 0.5
   done
@@ -81,7 +81,8 @@ unmount() {
 # Ends what still runs, unmounts in the reverse order and removes the root, but never while anything
 # is still mounted in it.
 clean_up() {
-  local status=$? i
+  local status=$? i started
+  started=$(date +%s)
   [ -n "$workbench" ] && kill -- -"$workbench" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do unmount "${mounts[i]}"; done
@@ -90,6 +91,7 @@ clean_up() {
   else
     rm -rf --one-file-system "$work"
   fi
+  elapsed "$started" "removing the root"
   exit "$status"
 }
 trap clean_up EXIT
