@@ -70,18 +70,21 @@ mount_root() {
 
 # Unmounts, waiting a while for the processes still ending in it; then detaches it all the same.
 unmount() {
-  local _
-  for _ in {1..20}; do
-    umount "$1" 2>/dev/null && return
+  local tries=0
+  until umount "$1" 2>/dev/null; do
+    if [ $((tries += 1)) -ge 20 ]; then
+      umount --lazy "$1"
+      break
+    fi
     sleep 0.5
   done
-  umount --lazy "$1"
 }
 
 # Ends what still runs, unmounts in the reverse order and removes the root, but never while anything
 # is still mounted in it.
 clean_up() {
   local status=$? i started
+  set +e  # everything here is tried, whatever fails
   started=$(date +%s)
   [ -n "$workbench" ] && kill -- -"$workbench" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
