@@ -4,6 +4,7 @@
 #         copied beside it when the build folder is configured)
 #   test (the default): installs the rest too and builds everything: program, icons, manual pages,
 #         tests and benchmarks
+# With NORVEL_CONFIGURE_ONLY=1 in the environment it stops once the build folder is configured.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 set=${1:-test}
@@ -14,4 +15,5 @@ launcher=()
 # Rebuilds in several checkouts share compiled objects when ccache is there; nothing needs it.
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+[ "${NORVEL_CONFIGURE_ONLY:-}" = 1 ] && exit 0
 cmake --build "$root/build" -j"$(nproc)" "${targets[@]}"

@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Norvel needs, when any is missing. Usage: install-deps.sh [run|test]
-#   run:  what configuring, building and running the program needs (the compiler, Qt, the X11 headers the
-#         configure step looks for, the tools the program's buttons start)
-#   test (the default): that and what the tests need besides (Xvfb and its helpers, a window manager, the
-#         package tools, the manual page formatter, the help compiler)
+# Installs the Debian 12 packages a set needs, when any is missing. Usage: install-deps.sh [run|test|fresh]
+#   run:   what configuring, building and running the program needs
+#   test (the default): that and what building everything and running the tests need besides
+#   fresh: what scripts/fresh-machine.sh needs on the machine it starts from
+# The one list of packages: each with the sets it belongs to and why it is there.
 set -euo pipefail
-run=(cmake g++ make qt6-base-dev libx11-dev fonts-dejavu-core dosbox nasm binutils gdb)
-test=(xvfb xauth xdotool x11-utils poppler-utils desktop-file-utils dpkg-dev file groff-base openbox halibut)
-case ${1:-test} in
-  run) packages=("${run[@]}") ;;
-  test) packages=("${run[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+packages='
+cmake               run,test  configures and drives the build
+g++                 run,test  compiles the program (C++20)
+make                run,test  runs the build cmake writes; also the make tool the buttons start
+qt6-base-dev        run,test  Qt 6 Widgets, PrintSupport and Test, which configuring looks for
+libx11-dev          run,test  the X11 headers, which configuring looks for (the benchmarks use them)
+halibut             run,test  writes the help files, which are built with the program
+fonts-dejavu-core   run,test  the fixed-width font of the editor windows
+dosbox              run,test  runs the DOS tools the buttons start
+nasm                run,test  the assembler the buttons start through norvel-nasm
+binutils            run,test  ld, the linker the buttons start through norvel-ld
+gdb                 run,test  the debugger behind the Debug menu
+xvfb                test      the X server of the end-to-end suites
+xauth               test      xvfb-run needs it to start Xvfb
+xdotool             test      drives the mouse and keyboard in the end-to-end suites
+x11-utils           test      xprop, which reads window properties in the window-frame suites
+openbox             test      the window manager of the window-frame suites
+poppler-utils       test      pdftotext, which reads what printing writes to a PDF
+dpkg-dev            test      dpkg-shlibdeps, with which the package reads the libraries it depends on
+file                test      tells whether the packaged program is stripped
+lintian             test      checks the Debian package
+desktop-file-utils  test      desktop-file-validate, which checks the menu entry
+appstream           test      appstreamcli, which checks the software-centre metadata
+groff-base          test      formats the manual pages to check them
+mmdebstrap          fresh     makes the clean Debian 12 root
+xvfb                fresh     the X server the workbench in that root shows its window on
+xdotool             fresh     finds the window of the workbench in that root
+'
+set_name=${1:-test}
+case $set_name in
+  run | test | fresh) ;;
+  *) echo "usage: $0 [run|test|fresh]" >&2; exit 2 ;;
 esac
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+while read -r package sets _; do
+  [[ ,$sets, == *,$set_name,* ]] || continue
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done <<< "$packages"
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
