@@ -5,7 +5,8 @@
 #   test (the default): that and what the tests need besides (Xvfb and its helpers, a window manager, the
 #         package tools, the manual page formatter, the help compiler)
 set -euo pipefail
-run=(cmake g++ make qt6-base-dev libx11-dev fonts-dejavu-core dosbox nasm binutils gdb)
+# libunicorn-dev: the CPU emulator the DOS machine of the debugger runs real-mode programs on.
+run=(cmake g++ make qt6-base-dev libx11-dev fonts-dejavu-core dosbox nasm binutils gdb libunicorn-dev)
 test=(xvfb xauth xdotool x11-utils poppler-utils desktop-file-utils dpkg-dev file groff-base openbox halibut)
 case ${1:-test} in
   run) packages=("${run[@]}") ;;
