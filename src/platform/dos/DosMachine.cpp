@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <unicorn/unicorn.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 constexpr uint32_t NoAddress = 0xFFFFFFFF;
@@ -48,11 +52,15 @@ struct TDosMachineHooks {
     }
     static void Handler(uc_engine*, uint64_t address, uint32_t, void* machine)
     {
-        static_cast<TDosMachine*>(machine)->OnHandler(uint32_t(address));
+        auto* self = static_cast<TDosMachine*>(machine);
+        if (!self->StopForOutside(uint32_t(address)))
+            self->OnHandler(uint32_t(address));
     }
     static void Breakpoint(uc_engine*, uint64_t address, uint32_t, void* machine)
     {
-        static_cast<TDosMachine*>(machine)->OnBreakpoint(uint32_t(address));
+        auto* self = static_cast<TDosMachine*>(machine);
+        if (!self->StopForOutside(uint32_t(address)))
+            self->OnBreakpoint(uint32_t(address));
     }
     static void Nowhere(uc_engine*, uint64_t address, uint32_t, void* machine)
     {
@@ -63,7 +71,9 @@ struct TDosMachineHooks {
     }
     static void Step(uc_engine*, uint64_t address, uint32_t, void* machine)
     {
-        static_cast<TDosMachine*>(machine)->OnRecordedStep(uint32_t(address));
+        auto* self = static_cast<TDosMachine*>(machine);
+        if (!self->StopForOutside(uint32_t(address)))
+            self->OnRecordedStep(uint32_t(address));
     }
     static void Write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* machine)
     {
@@ -226,7 +236,7 @@ void TDosMachine::RequestStop(TDosStopReason reason, const QString& text, uint32
 
 void TDosMachine::StopEmulator(TDosStopReason reason, const QString& text, uint32_t linear)
 {
-    if (pending_.Reason == TDosStopReason::None)
+    if (pending_.Reason == TDosStopReason::None && reason != TDosStopReason::None)
         pending_ = {reason, text};
     cpu_->ForceIp(linear == NoAddress ? cpu_->Ip() : uint16_t(linear - Linear(cpu_->Registers().CS, 0)));
     uc_emu_stop(cpu_->Engine());
@@ -375,7 +385,9 @@ void TDosMachine::SetStepHooks(bool on)
         uc_hook_add(engine, &writeHook_, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&TDosMachineHooks::Write), this, 1, 0);
         AddAddressHooks();
         uc_ctl_remove_cache(engine, 0, RealModeMemorySize);
+        everyInstructionHooked_ = true;
     } else if (!on && stepHook_) {
+        everyInstructionHooked_ = false;
         uc_hook_del(engine, stepHook_);
         uc_hook_del(engine, writeHook_);
         stepHook_ = writeHook_ = 0;
@@ -422,11 +434,48 @@ TDosStop TDosMachine::Finish(TDosStop stop)
     return stop;
 }
 
-int TDosMachine::Emulate(uint64_t timeout, size_t count)
+// A stop asked for from outside the emulator (the end of a time slice, Break) is made by the
+// next hook, before its instruction: the emulator, stopped by another thread just after a hook,
+// would go back to the start of the block of code it was running and run its first
+// instructions again.
+bool TDosMachine::StopForOutside(uint32_t linear)
+{
+    if (!sliceOver_ && !breakRequested_)
+        return false;
+    StopEmulator(TDosStopReason::None, {}, linear);
+    return true;
+}
+
+int TDosMachine::Emulate(uint64_t timeout)
 {
     runStart_ = Pc();
     firstTrapOfRun_ = true;
-    return uc_emu_start(cpu_->Engine(), runStart_, Unreached, timeout, count);
+    sliceOver_ = false;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread slice;
+    if (timeout > 0) {
+        // With a hook on every instruction the hook stops the emulator; without, the emulator
+        // is stopped here, at the start of a block of code.
+        slice = std::thread([&, timeout] {
+            std::unique_lock lock(mutex);
+            if (!done.wait_for(lock, std::chrono::microseconds(timeout), [&finished] { return finished; })) {
+                sliceOver_ = true;
+                if (!everyInstructionHooked_)
+                    uc_emu_stop(cpu_->Engine());
+            }
+        });
+    }
+    const uc_err error = uc_emu_start(cpu_->Engine(), runStart_, Unreached, 0, 0);
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_all();
+    if (slice.joinable())
+        slice.join();
+    return error;
 }
 
 TDosStop TDosMachine::Run(bool record)
@@ -441,7 +490,7 @@ TDosStop TDosMachine::Run(bool record)
         QElapsedTimer timer;
         timer.start();
         const uint64_t timeout = uint64_t(std::max<qint64>(1, (nextTick_ - clock_) / 1000));
-        const uc_err error = uc_err(Emulate(timeout, 0));
+        const uc_err error = uc_err(Emulate(timeout));
         if (error != UC_ERR_OK)
             return Finish({TDosStopReason::Fault, error == UC_ERR_INSN_INVALID ? FaultName(0x06) : QString::fromLatin1(uc_strerror(error))});
         if (pending_.Reason != TDosStopReason::None)
@@ -488,7 +537,7 @@ TDosStop TDosMachine::Step()
         skipBreakpointAt_ = breakpoints_.count(Pc()) ? Pc() : NoAddress;
         stepping_ = true;
         stepInstructions_ = 0;
-        const uc_err error = uc_err(Emulate(0, 0));
+        const uc_err error = uc_err(Emulate(0));
         stepping_ = false;
         if (error != UC_ERR_OK)
             return Finish({TDosStopReason::Fault, error == UC_ERR_INSN_INVALID ? FaultName(0x06) : QString::fromLatin1(uc_strerror(error))});
@@ -535,7 +584,8 @@ bool TDosMachine::StepBack()
 void TDosMachine::Break()
 {
     breakRequested_ = true;
-    uc_emu_stop(cpu_->Engine());
+    if (!everyInstructionHooked_)
+        uc_emu_stop(cpu_->Engine());
 }
 
 void TDosMachine::SetBreakpoint(uint32_t linear)

@@ -93,9 +93,9 @@ private:
     void ForgetUnrunStep(uint32_t linear);
     QString LoadImage(const QByteArray& file, const QString& dosName, const QStringList& arguments);
     TDosStop Run(bool record);
-    // Starts the emulator at CS:IP for Timeout microseconds (0: no limit) and Count instructions
-    // (0: no limit); its error code.
-    int Emulate(uint64_t timeout, size_t count);
+    // Starts the emulator at CS:IP for Timeout microseconds (0: no limit); its error code.
+    int Emulate(uint64_t timeout);
+    bool StopForOutside(uint32_t linear);
     TDosStop RunToReturn(uint32_t linear, uint16_t stackPointer);
     TDosStop Finish(TDosStop stop);
     void Interrupt(uint8_t vector);
@@ -142,4 +142,6 @@ private:
     bool stepping_ = false;
     int stepInstructions_ = 0;
     bool firstTrapOfRun_ = false;
+    std::atomic<bool> sliceOver_{false};
+    std::atomic<bool> everyInstructionHooked_{false};
 };

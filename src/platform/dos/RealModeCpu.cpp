@@ -67,7 +67,7 @@ uint16_t TRealModeCpu::Ip() const
 void TRealModeCpu::ForceIp(uint16_t ip)
 {
     uint64_t value = ip;
-    uc_reg_write(engine_, UC_X86_REG_IP, &value);
+    uc_reg_write(engine_, UC_X86_REG_EIP, &value);
 }
 
 QByteArray TRealModeCpu::Read(uint32_t linear, uint32_t size) const
