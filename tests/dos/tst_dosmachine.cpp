@@ -1,6 +1,7 @@
 #include "DosMachine.h"
 #include "DosOracle.h"
 #include "DosProgram.h"
+#include "ListingReader.h"
 #include "DosStandIns.h"
 
 #include <QDir>
@@ -93,6 +94,7 @@ private slots:
     void waitsForKeys();
     void stepsAndBreakpoints();
     void stepBackAcrossInt21();
+    void breakpointOnListedLine();
     void breakStopsEndlessLoop();
     void programFiles_data();
     void programFiles();
@@ -324,6 +326,23 @@ void TestDosMachine::stepBackAcrossInt21()
     QVERIFY(machine.StepBack());
     QCOMPARE(machine.Registers(), start);
     QVERIFY(!machine.StepBack());
+}
+
+void TestDosMachine::breakpointOnListedLine()
+{
+    const QString listingFile = folder_.filePath("STEPPING.LST");
+    QVERIFY(AssembleDos("machine/stepping.asm", folder_.filePath("STEPPING.COM"), {"-l", listingFile}).isEmpty());
+    QFile file(listingFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const TListing listing = ReadListing(QString::fromLatin1(file.readAll()));
+    const auto line = std::find_if(listing.Lines.begin(), listing.Lines.end(), [](const TListingLine& l) { return l.SourceLine == 11; });
+    QVERIFY(line != listing.Lines.end()); // int 21h
+    TDosMachine machine;
+    QVERIFY(machine.Load(folder_.filePath("STEPPING.COM"), {}).isEmpty());
+    machine.SetBreakpoint(Linear(machine.Registers().CS, uint16_t(listing.Origin + line->Offset)));
+    const TDosStop stop = machine.Continue();
+    QCOMPARE(stop.Reason, TDosStopReason::Breakpoint);
+    QCOMPARE(int(stop.Registers.IP), 0x111);
 }
 
 void TestDosMachine::breakStopsEndlessLoop()

@@ -1,7 +1,7 @@
 #include "DosMachine.h"
 
 #include "DosMemory.h"
-#include "DosProgram.h"
+#include "DosLoader.h"
 #include "DosServices.h"
 #include "InstructionLength.h"
 
@@ -19,14 +19,12 @@ namespace {
 constexpr uint32_t NoAddress = 0xFFFFFFFF;
 // An address the processor never reaches, for the emulator's end address.
 constexpr uint64_t Unreached = 0x200000;
-constexpr uint32_t StubsStart = Linear(DosLayout::Bios, DosLayout::HandlerStubs);
-constexpr uint32_t TimerStart = Linear(DosLayout::Bios, DosLayout::TimerHandler);
-constexpr uint32_t HandlersEnd = Linear(DosLayout::Bios, DosLayout::TimerHandlerEnd);
+using DosLayout::HandlersEnd;
+constexpr uint32_t StubsStart = DosLayout::HandlerStubsStart;
+constexpr uint32_t TimerStart = DosLayout::TimerHandlerStart;
 // 18.2 ticks a second: 1,193,182 Hz counted down from 65,536.
 constexpr qint64 TickNanoseconds = 54925493;
 
-// The BIOS's timer handler: a NOP where the tick is counted, then INT 1Ch, end of interrupt, IRET.
-const QByteArray TimerHandlerCode("\x90\xCD\x1C\x50\xB0\x20\xE6\x20\x58\xCF", 10);
 
 // Memory that holds no code: the vectors and BIOS data, video memory, and the BIOS area but for
 // its handlers.
@@ -130,20 +128,6 @@ void TDosMachine::AddAddressHooks()
     }
 }
 
-void TDosMachine::SetUpMemory()
-{
-    QByteArray vectors;
-    for (int vector = 0; vector < 256; ++vector) {
-        const uint16_t offset = vector == 0x08 ? DosLayout::TimerHandler : uint16_t(DosLayout::HandlerStubs + vector);
-        vectors += WordBytes(offset) + WordBytes(DosLayout::Bios);
-    }
-    cpu_->Fill(0, vectors);
-    cpu_->Fill(StubsStart, QByteArray(256, char(0xCF)));
-    cpu_->Fill(TimerStart, TimerHandlerCode);
-    bios_.Initialize();
-    DosMemory::Initialize(*cpu_);
-}
-
 QString TDosMachine::Load(const QString& program, const QStringList& arguments)
 {
     QFile file(program);
@@ -155,65 +139,11 @@ QString TDosMachine::Load(const QString& program, const QStringList& arguments)
         if (Output)
             Output(bytes);
     };
-    SetUpMemory();
-    const QString failure = LoadImage(file.readAll(), QStringLiteral("C:\\") + info.fileName().toUpper(), arguments);
+    SetUpDosMemory(*cpu_, bios_);
+    const QString failure = LoadDosImage(*cpu_, *dos_, file.readAll(), QStringLiteral("C:\\") + info.fileName().toUpper(), arguments);
     loaded_ = failure.isEmpty();
     stop_ = {TDosStopReason::None, {}, -1, cpu_->Registers()};
     return failure;
-}
-
-QString TDosMachine::LoadImage(const QByteArray& bytes, const QString& dosName, const QStringList& arguments)
-{
-    const TDosProgramFile program = ReadDosProgram(bytes);
-    if (!program.Failure.isEmpty())
-        return program.Failure;
-    const QByteArray environment = EnvironmentBlock(dosName);
-    const TDosMemoryResult environmentBlock = DosMemory::Allocate(*cpu_, uint16_t((environment.size() + 15) / 16), 0);
-    const TDosMemoryResult largest = DosMemory::Allocate(*cpu_, 0xFFFF, 0);
-    const uint32_t imageParagraphs = 0x10 + uint32_t(program.Image.size() + 15) / 16;
-    const uint32_t needed = program.Exe ? imageParagraphs + program.MinimumExtra : 0x1000;
-    const uint32_t wanted = program.Exe ? imageParagraphs + program.MaximumExtra : 0xFFFF;
-    if (largest.Largest < std::min<uint32_t>(needed, program.Exe ? needed : imageParagraphs))
-        return QStringLiteral("The program needs more memory than DOS has: %1 paragraphs, where %2 are free.")
-            .arg(needed)
-            .arg(largest.Largest);
-    const uint16_t psp = DosMemory::Allocate(*cpu_, uint16_t(std::min<uint32_t>(wanted, largest.Largest)), 0).Segment;
-    const uint16_t size = cpu_->Word(Linear(psp - 1, 3));
-    cpu_->Fill(Linear(psp - 1, 1), WordBytes(psp));
-    cpu_->Fill(Linear(environmentBlock.Segment - 1, 1), WordBytes(psp));
-    cpu_->Fill(Linear(environmentBlock.Segment, 0), environment);
-    cpu_->Fill(Linear(psp, 0), ProgramSegmentPrefix(psp, uint16_t(psp + size), environmentBlock.Segment) + CommandTail(arguments));
-    dos_->SetProgramSegment(psp);
-
-    TDosRegisters r;
-    r.DS = r.ES = psp;
-    r.DX = psp;
-    r.CX = 0x00FF;
-    r.Flags = 0x0202;
-    if (program.Exe) {
-        const uint16_t loadSegment = psp + 0x10;
-        QByteArray image = program.Image;
-        for (uint32_t offset : program.Relocations) {
-            const uint16_t word = uint16_t(uint8_t(image[offset]) | uint8_t(image[offset + 1]) << 8) + loadSegment;
-            image[offset] = char(word & 0xFF);
-            image[offset + 1] = char(word >> 8);
-        }
-        cpu_->Fill(Linear(loadSegment, 0), image);
-        r.CS = program.Cs + loadSegment;
-        r.IP = program.Ip;
-        r.SS = program.Ss + loadSegment;
-        r.SP = program.Sp;
-    } else {
-        cpu_->Fill(Linear(psp, 0x100), program.Image);
-        r.CS = r.SS = psp;
-        r.IP = 0x100;
-        r.SP = uint16_t(std::min<uint32_t>(0xFFFE, uint32_t(size) * 16 - 2));
-        cpu_->Fill(Linear(psp, r.SP), QByteArray(2, '\0'));
-    }
-    r.SI = r.IP;
-    r.DI = r.SP;
-    cpu_->SetRegisters(r);
-    return {};
 }
 
 uint32_t TDosMachine::Pc() const

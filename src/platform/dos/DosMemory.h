@@ -23,6 +23,10 @@ constexpr uint16_t CurrentFolder = 0x10;       // 64 bytes, without drive and le
 constexpr uint16_t KeyBufferHead = 0x1A, KeyBufferTail = 0x1C, KeyBuffer = 0x1E, KeyBufferEnd = 0x3E;
 constexpr uint16_t VideoMode = 0x49, Columns = 0x4A, CursorPositions = 0x50, ActivePage = 0x62;
 constexpr uint16_t TimerTicks = 0x6C, MidnightFlag = 0x70, Rows = 0x84;
+// The linear addresses of the built-in handlers: the stubs, and the timer's handler to its end.
+constexpr uint32_t HandlerStubsStart = Linear(Bios, HandlerStubs);
+constexpr uint32_t TimerHandlerStart = Linear(Bios, TimerHandler);
+constexpr uint32_t HandlersEnd = Linear(Bios, TimerHandlerEnd);
 } // namespace DosLayout
 
 // What a memory function failed with: the DOS error code, and for a lack of memory the largest
