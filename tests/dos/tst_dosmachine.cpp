@@ -3,6 +3,7 @@
 #include "DosProgram.h"
 #include "ListingReader.h"
 #include "DosStandIns.h"
+#include "InstructionLength.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,8 @@ private slots:
     void stepBackAcrossInt21();
     void breakpointOnListedLine();
     void breakStopsEndlessLoop();
+    void stepOverLengths_data();
+    void stepOverLengths();
     void programFiles_data();
     void programFiles();
 
@@ -361,6 +364,29 @@ void TestDosMachine::breakStopsEndlessLoop()
         std::this_thread::yield();
     }
     QCOMPARE(run.get().Reason, TDosStopReason::Break);
+}
+
+void TestDosMachine::stepOverLengths_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<int>("length");
+    QTest::newRow("call near") << QByteArray("\xE8\x11\x00", 3) << 3;
+    QTest::newRow("call far") << QByteArray("\x9A\x00\x00\x00\x10", 5) << 5;
+    QTest::newRow("call [bx]") << QByteArray("\xFF\x17", 2) << 2;
+    QTest::newRow("call [1234h]") << QByteArray("\xFF\x16\x34\x12", 4) << 4;
+    QTest::newRow("call far [cs:bp+2]") << QByteArray("\x2E\xFF\x5E\x02", 4) << 4;
+    QTest::newRow("int 21h") << QByteArray("\xCD\x21", 2) << 2;
+    QTest::newRow("rep movsb") << QByteArray("\xF3\xA4", 2) << 2;
+    QTest::newRow("jmp [bx], not stepped over") << QByteArray("\xFF\x27", 2) << 0;
+    QTest::newRow("movsb alone") << QByteArray("\xA4", 1) << 0;
+    QTest::newRow("rep and nothing after") << QByteArray("\xF3", 1) << 0;
+}
+
+void TestDosMachine::stepOverLengths()
+{
+    QFETCH(QByteArray, code);
+    QFETCH(int, length);
+    QCOMPARE(StepOverLength(code), length);
 }
 
 void TestDosMachine::programFiles_data()
