@@ -262,6 +262,11 @@ void TestDosMachine::waitsForKeys()
     machine.FeedKeys("tly\r");
     QCOMPARE(machine.Continue().Reason, TDosStopReason::Ended);
     QCOMPARE(run.Output, QByteArray("partly\r\n[partly]\r\n"));
+    // An extended key reaches DOS's character input as 0 and then its scan code (48h, "H").
+    TDosMachine keys;
+    keys.FeedKey(0x4800);
+    const TMachineRun arrow = RunOnMachine(keys, Build("keys.asm", "KEYS.COM"));
+    QCOMPARE(arrow.Output, QByteArray("0H"));
 }
 
 void TestDosMachine::stepsAndBreakpoints()

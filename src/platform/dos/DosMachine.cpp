@@ -231,7 +231,10 @@ void TDosMachine::OnHandler(uint32_t linear)
     case 0x11: r.AX = 0x0021; break;
     case 0x12: r.AX = 640; break;
     case 0x16: result = bios_.Keyboard(r); break;
-    case 0x1A: result = bios_.Clock(r); break;
+    case 0x1A:
+        CatchUpTicks();
+        result = bios_.Clock(r);
+        break;
     case 0x20: result = dos_->Terminate(0); break;
     case 0x21: result = dos_->Call(r); break;
     case 0x33: r.AX = 0; break; // no mouse
@@ -254,6 +257,9 @@ void TDosMachine::OnHandler(uint32_t linear)
         cpu_->SetRegisters(r);
         servicedInterrupt_ = interrupts_;
         servicedAt_ = linear;
+        // A handler of the program's own for the timer: the run goes on in slices.
+        if (!slicing_ && TimerHandled())
+            StopEmulator(TDosStopReason::None, {}, linear);
         break;
     }
     case TServiceEnd::WaitForKey:
@@ -338,18 +344,42 @@ void TDosMachine::RemoveCodeHook(size_t hook, uint32_t linear)
     uc_ctl_remove_cache(cpu_->Engine(), linear, linear + 1);
 }
 
-// The timer interrupt comes 18.2 times a second of the machine's running time, when the
-// program lets it through (the interrupt flag set, IRQ 0 not masked).
-void TDosMachine::AdvanceClock(qint64 nanoseconds)
+// The machine's clock: the time it has spent running.
+qint64 TDosMachine::Clock() const
 {
-    clock_ += nanoseconds;
-    if (clock_ < nextTick_)
+    return clock_ + (runTimer_.isValid() ? runTimer_.nsecsElapsed() : 0);
+}
+
+// Whether the program has a handler of its own for the timer's interrupt (08h) or the one the
+// BIOS calls on each tick (1Ch).
+bool TDosMachine::TimerHandled() const
+{
+    const uint32_t builtIn08 = uint32_t(DosLayout::Bios) << 16 | DosLayout::TimerHandler;
+    const uint32_t builtIn1C = uint32_t(DosLayout::Bios) << 16 | uint16_t(DosLayout::HandlerStubs + 0x1C);
+    const auto vector = [this](int number) { return uint32_t(cpu_->Word(number * 4 + 2)) << 16 | cpu_->Word(number * 4); };
+    return vector(0x08) != builtIn08 || vector(0x1C) != builtIn1C;
+}
+
+// The BIOS's tick count brought up to the clock, for a program that reads it through INT 1Ah.
+void TDosMachine::CatchUpTicks()
+{
+    for (const qint64 now = Clock(); nextTick_ <= now; nextTick_ += TickNanoseconds)
+        bios_.Tick();
+}
+
+// The timer interrupt comes 18.2 times a second of the machine's running time, when the
+// program has a handler for it and lets it through (the interrupt flag set, IRQ 0 not masked).
+// Only then is the run cut into slices: each slice's end stops the emulator from another
+// thread, which the emulator does not always take cleanly.
+void TDosMachine::DeliverTick()
+{
+    if (Clock() < nextTick_)
         return;
     // Not between a built-in handler's service and its IRET: the tick waits for the next slice.
     const TDosRegisters r = cpu_->Registers();
     if (InHandlers(r))
         return;
-    nextTick_ = clock_ + TickNanoseconds;
+    nextTick_ = Clock() + TickNanoseconds;
     if ((r.Flags & DosFlag::Interrupt) && bios_.TimerUnmasked())
         Interrupt(0x08);
 }
@@ -417,17 +447,19 @@ TDosStop TDosMachine::Run(bool record)
     for (;;) {
         if (breakRequested_.exchange(false))
             return Finish({TDosStopReason::Break});
-        QElapsedTimer timer;
-        timer.start();
-        const uint64_t timeout = uint64_t(std::max<qint64>(1, (nextTick_ - clock_) / 1000));
+        slicing_ = TimerHandled();
+        const uint64_t timeout = slicing_ ? uint64_t(std::max<qint64>(1, (nextTick_ - clock_) / 1000)) : 0;
+        runTimer_.start();
         const uc_err error = uc_err(Emulate(timeout));
+        clock_ += runTimer_.nsecsElapsed();
+        runTimer_.invalidate();
         if (error != UC_ERR_OK)
             return Finish({TDosStopReason::Fault, error == UC_ERR_INSN_INVALID ? FaultName(0x06) : QString::fromLatin1(uc_strerror(error))});
         if (pending_.Reason != TDosStopReason::None)
             return Finish(pending_);
         if (breakRequested_.exchange(false))
             return Finish({TDosStopReason::Break});
-        AdvanceClock(timer.nsecsElapsed());
+        DeliverTick();
     }
 }
 

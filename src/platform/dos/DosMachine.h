@@ -6,6 +6,7 @@
 #include "StepRecord.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -108,7 +109,10 @@ private:
     void StopEmulator(TDosStopReason reason, const QString& text, uint32_t linear);
     void ReturnFromHandler(bool toTheInt);
     void SetStepHooks(bool on);
-    void AdvanceClock(qint64 nanoseconds);
+    qint64 Clock() const;
+    bool TimerHandled() const;
+    void CatchUpTicks();
+    void DeliverTick();
     void AddCodeHook(size_t& hook, uint32_t linear);
     void RemoveCodeHook(size_t hook, uint32_t linear);
     bool InHandlers(const TDosRegisters& r) const;
@@ -143,5 +147,7 @@ private:
     int stepInstructions_ = 0;
     bool firstTrapOfRun_ = false;
     std::atomic<bool> sliceOver_{false};
+    bool slicing_ = false;
+    QElapsedTimer runTimer_;
     std::atomic<bool> everyInstructionHooked_{false};
 };

@@ -18,6 +18,7 @@ constexpr uint16_t TimerHandlerEnd = 0x0309;
 constexpr uint16_t DiskTransferAddress = 0x00; // far pointer
 constexpr uint16_t CurrentPsp = 0x04;
 constexpr uint16_t ReturnCode = 0x06;          // the last program's, for AH=4Dh
+constexpr uint16_t PendingScanCode = 0x08;     // the second half of an extended key read
 constexpr uint16_t CurrentFolder = 0x10;       // 64 bytes, without drive and leading backslash
 // The BIOS data area's fields, from 0040:0000.
 constexpr uint16_t KeyBufferHead = 0x1A, KeyBufferTail = 0x1C, KeyBuffer = 0x1E, KeyBufferEnd = 0x3E;
