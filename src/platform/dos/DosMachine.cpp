@@ -4,15 +4,14 @@
 #include "DosLoader.h"
 #include "DosServices.h"
 #include "InstructionLength.h"
+#include "SliceTimer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <unicorn/unicorn.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -411,31 +410,17 @@ int TDosMachine::Emulate(uint64_t timeout)
     runStart_ = Pc();
     firstTrapOfRun_ = true;
     sliceOver_ = false;
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::thread slice;
+    std::optional<TSliceTimer> slice;
+    // With a hook on every instruction the hook stops the emulator; without, the emulator is
+    // stopped from the timer's thread, at the start of a block of code.
     if (timeout > 0) {
-        // With a hook on every instruction the hook stops the emulator; without, the emulator
-        // is stopped here, at the start of a block of code.
-        slice = std::thread([&, timeout] {
-            std::unique_lock lock(mutex);
-            if (!done.wait_for(lock, std::chrono::microseconds(timeout), [&finished] { return finished; })) {
-                sliceOver_ = true;
-                if (!everyInstructionHooked_)
-                    uc_emu_stop(cpu_->Engine());
-            }
+        slice.emplace(timeout, [this] {
+            sliceOver_ = true;
+            if (!everyInstructionHooked_)
+                uc_emu_stop(cpu_->Engine());
         });
     }
-    const uc_err error = uc_emu_start(cpu_->Engine(), runStart_, Unreached, 0, 0);
-    {
-        std::lock_guard lock(mutex);
-        finished = true;
-    }
-    done.notify_all();
-    if (slice.joinable())
-        slice.join();
-    return error;
+    return uc_emu_start(cpu_->Engine(), runStart_, Unreached, 0, 0);
 }
 
 TDosStop TDosMachine::Run(bool record)
@@ -576,11 +561,6 @@ QList<uint32_t> TDosMachine::Breakpoints() const
     return addresses;
 }
 
-void TDosMachine::SetRecording(bool recording)
-{
-    recording_ = recording;
-}
-
 TDosRegisters TDosMachine::Registers() const
 {
     return cpu_->Registers();
@@ -610,9 +590,4 @@ void TDosMachine::FeedKeys(const QByteArray& text)
 void TDosMachine::FeedKey(uint16_t key)
 {
     keyboard_.Feed(key);
-}
-
-uint8_t TDosMachine::VideoMode() const
-{
-    return bios_.VideoMode();
 }

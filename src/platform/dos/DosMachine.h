@@ -66,7 +66,7 @@ public:
     void SetBreakpoint(uint32_t linear);
     void RemoveBreakpoint(uint32_t linear);
     QList<uint32_t> Breakpoints() const;
-    void SetRecording(bool recording);
+    void SetRecording(bool recording) { recording_ = recording; }
 
     TDosRegisters Registers() const;
     void SetRegisters(const TDosRegisters& registers);
@@ -76,7 +76,7 @@ public:
     void FeedKeys(const QByteArray& text);
     void FeedKey(uint16_t key);
     // 03h (text at B800:0000) or 13h (320x200 at A000:0000, the palette at PaletteAddress).
-    uint8_t VideoMode() const;
+    uint8_t VideoMode() const { return bios_.VideoMode(); }
 
     const TDosStop& LastStop() const { return stop_; }
     size_t RecordedSteps() const { return record_.Steps(); }
