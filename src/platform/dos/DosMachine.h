@@ -87,12 +87,9 @@ public:
 
 private:
     friend struct TDosMachineHooks;
-    enum class TUntil { Stop, Return };
 
-    void SetUpMemory();
     void AddAddressHooks();
     void ForgetUnrunStep(uint32_t linear);
-    QString LoadImage(const QByteArray& file, const QString& dosName, const QStringList& arguments);
     TDosStop Run(bool record);
     // Starts the emulator at CS:IP for Timeout microseconds (0: no limit); its error code.
     int Emulate(uint64_t timeout);
