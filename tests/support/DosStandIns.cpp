@@ -4,9 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace {
-
-QString Assemble(const QString& source, const QString& output, const QStringList& options = {})
+QString AssembleDos(const QString& source, const QString& output, const QStringList& options)
 {
     QProcess nasm;
     nasm.setProcessChannelMode(QProcess::MergedChannels);
@@ -19,22 +17,20 @@ QString Assemble(const QString& source, const QString& output, const QStringList
     return {};
 }
 
-} // namespace
-
 QString BuildDosStandIns(const QString& folder)
 {
     const QDir dir(folder);
     const QString program = dir.filePath(QStringLiteral("HELLO.BIN"));
-    QString failure = Assemble(QStringLiteral("hello.asm"), program);
+    QString failure = AssembleDos(QStringLiteral("hello.asm"), program);
     if (failure.isEmpty())
-        failure = Assemble(QStringLiteral("tasm.asm"), dir.filePath(QStringLiteral("TASM.COM")));
+        failure = AssembleDos(QStringLiteral("tasm.asm"), dir.filePath(QStringLiteral("TASM.COM")));
     for (const char* name : {"errlvl", "errasm", "taillen"}) {
         if (failure.isEmpty())
-            failure = Assemble(QLatin1String(name) + QStringLiteral(".asm"),
+            failure = AssembleDos(QLatin1String(name) + QStringLiteral(".asm"),
                                dir.filePath(QString::fromLatin1(name).toUpper() + QStringLiteral(".COM")));
     }
     if (failure.isEmpty())
-        failure = Assemble(QStringLiteral("tlink.asm"), dir.filePath(QStringLiteral("TLINK.COM")),
+        failure = AssembleDos(QStringLiteral("tlink.asm"), dir.filePath(QStringLiteral("TLINK.COM")),
                            {QStringLiteral("-DPROGRAM='%1'").arg(program)});
     QFile::remove(program);
     return failure;

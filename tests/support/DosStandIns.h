@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+// Assembles Source (a path under tests/dos) with NASM into the flat binary Output; returns what
+// went wrong, or an empty text.
+QString AssembleDos(const QString& source, const QString& output, const QStringList& options = {});
 
 // Stand-in DOS tools for tests, assembled with NASM from the sources in tests/dos into Folder:
 // TASM.COM makes NAME.OBJ, NAME.LST and NAME.XRF for "TASM name.asm" and prints a line

@@ -1,0 +1,435 @@
+#include "DosFiles.h"
+
+#include "DosBox.h"
+#include "DosMemory.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int HandleCount = 20, ConsoleHandles = 5;
+constexpr uint16_t FileNotFound = 2, PathNotFound = 3, TooManyFiles = 4, AccessDenied = 5, BadHandle = 6,
+                   BadFunction = 1, NoMoreFiles = 18;
+constexpr uint8_t DirectoryAttribute = 0x10, ArchiveAttribute = 0x20, ReadOnlyAttribute = 0x01;
+
+// A name in the 11 characters of a directory entry, blank-padded, wildcards spread ("*" becomes
+// "?" to the end of its part).
+QByteArray EntryForm(const QByteArray& name)
+{
+    const qsizetype dot = name.indexOf('.');
+    auto part = [](QByteArray text, qsizetype width) {
+        if (const qsizetype star = text.indexOf('*'); star >= 0)
+            text = text.left(star) + QByteArray(width, '?');
+        return text.leftJustified(width, ' ', true);
+    };
+    return part(dot < 0 ? name : name.left(dot), 8) + part(dot < 0 ? QByteArray() : name.mid(dot + 1), 3);
+}
+
+bool Matches(const QByteArray& pattern, const QByteArray& name)
+{
+    const QByteArray entry = EntryForm(name);
+    for (int i = 0; i < 11; ++i) {
+        if (pattern[i] != '?' && pattern[i] != entry[i])
+            return false;
+    }
+    return true;
+}
+
+uint16_t DosTime(const QDateTime& when)
+{
+    const QTime time = when.time();
+    return uint16_t(time.hour() << 11 | time.minute() << 5 | time.second() / 2);
+}
+
+uint16_t DosDate(const QDateTime& when)
+{
+    const QDate date = when.date();
+    return uint16_t(std::max(0, date.year() - 1980) << 9 | date.month() << 5 | date.day());
+}
+
+QDateTime FromDos(uint16_t date, uint16_t time)
+{
+    return QDateTime(QDate(1980 + (date >> 9), (date >> 5) & 15, date & 31),
+                     QTime(time >> 11, (time >> 5) & 63, (time & 31) * 2));
+}
+
+// The entries of a folder that DOS can name, in capitals, in name order.
+QFileInfoList DosEntries(const QString& folder)
+{
+    QFileInfoList entries;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (IsDosName(entry.fileName()))
+            entries.append(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+void SetDosError(TDosRegisters& r, uint16_t error)
+{
+    if (error == 0) {
+        r.Flags &= ~DosFlag::Carry;
+        return;
+    }
+    r.AX = error;
+    r.Flags |= DosFlag::Carry;
+}
+
+TDosFiles::TDosFiles(TRealModeCpu& cpu, const QString& root)
+    : cpu_(cpu)
+    , root_(QDir::cleanPath(root))
+{
+    for (int handle = 0; handle < ConsoleHandles; ++handle)
+        handles_[handle] = {};
+}
+
+TDosFiles::~TDosFiles() = default;
+
+QByteArray TDosFiles::Text(uint16_t segment, uint16_t offset) const
+{
+    const QByteArray bytes = cpu_.Read(Linear(segment, offset), 128);
+    return bytes.left(bytes.indexOf('\0'));
+}
+
+QByteArray TDosFiles::CurrentFolderName() const
+{
+    return Text(DosLayout::DosData, DosLayout::CurrentFolder);
+}
+
+QString TDosFiles::HostPath(const QByteArray& dosName, uint16_t& error) const
+{
+    QByteArray name = dosName.toUpper().replace('/', '\\');
+    if (name.size() >= 2 && name[1] == ':') {
+        if (name[0] != 'C') {
+            error = PathNotFound;
+            return {};
+        }
+        name.remove(0, 2);
+    }
+    QList<QByteArray> parts;
+    if (!name.startsWith('\\'))
+        parts = CurrentFolderName().split('\\');
+    for (const QByteArray& part : name.split('\\')) {
+        if (part == "..") {
+            if (parts.isEmpty()) {
+                error = PathNotFound;
+                return {};
+            }
+            parts.removeLast();
+        } else if (!part.isEmpty() && part != ".") {
+            parts.append(part);
+        }
+    }
+    parts.removeAll(QByteArray());
+    QString path = root_;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i == parts.size() - 1;
+        const QString part = QString::fromLatin1(parts[i]);
+        if (!IsDosName(part)) {
+            error = last ? FileNotFound : PathNotFound;
+            return {};
+        }
+        QString found = part;
+        for (const QString& entry : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0 && (found == part || entry == part))
+                found = entry;
+        }
+        path += u'/' + found;
+        if (!last && !QFileInfo(path).isDir()) {
+            error = PathNotFound;
+            return {};
+        }
+    }
+    return path;
+}
+
+TDosFiles::TOpenFile* TDosFiles::Handle(uint16_t handle)
+{
+    const auto found = handles_.find(handle);
+    return found == handles_.end() ? nullptr : &found->second;
+}
+
+int TDosFiles::FreeHandle() const
+{
+    for (int handle = 0; handle < HandleCount; ++handle) {
+        if (!handles_.count(handle))
+            return handle;
+    }
+    return -1;
+}
+
+bool TDosFiles::Call(TDosRegisters& r, TServiceResult& result)
+{
+    switch (r.AH()) {
+    case 0x3B: ChangeFolder(r); break;
+    case 0x3C: Open(r, true); break;
+    case 0x3D: Open(r, false); break;
+    case 0x3E: Close(r); break;
+    case 0x3F: result.End = Read(r); break;
+    case 0x40: Write(r); break;
+    case 0x41: Delete(r); break;
+    case 0x42: Seek(r); break;
+    case 0x43: Attributes(r); break;
+    case 0x45: Duplicate(r, false); break;
+    case 0x46: Duplicate(r, true); break;
+    case 0x47: CurrentFolder(r); break;
+    case 0x4E: FindFirst(r); break;
+    case 0x4F: FindNext(r); break;
+    case 0x56: Rename(r); break;
+    case 0x57: FileTime(r); break;
+    default: return false;
+    }
+    return true;
+}
+
+void TDosFiles::Open(TDosRegisters& r, bool create)
+{
+    uint16_t error = 0;
+    const QString path = HostPath(Text(r.DS, r.DX), error);
+    const int handle = FreeHandle();
+    if (error == 0 && handle < 0)
+        error = TooManyFiles;
+    if (error == 0 && QFileInfo(path).isDir())
+        error = AccessDenied;
+    if (error == 0 && !create && !QFileInfo::exists(path))
+        error = FileNotFound;
+    auto file = std::make_shared<QFile>(path);
+    const uint8_t access = r.AL() & 3;
+    const QIODevice::OpenMode mode = create ? QIODevice::ReadWrite | QIODevice::Truncate
+        : access == 0                       ? QIODevice::ReadOnly
+        : access == 1                       ? QIODevice::WriteOnly
+                                            : QIODevice::ReadWrite;
+    if (error == 0 && !file->open(mode))
+        error = AccessDenied;
+    SetDosError(r, error);
+    if (error == 0) {
+        handles_[handle] = {file};
+        r.AX = uint16_t(handle);
+    }
+}
+
+void TDosFiles::Close(TDosRegisters& r)
+{
+    SetDosError(r, handles_.erase(r.BX) ? 0 : BadHandle);
+}
+
+TServiceEnd TDosFiles::Read(TDosRegisters& r)
+{
+    TOpenFile* open = Handle(r.BX);
+    if (!open) {
+        SetDosError(r, BadHandle);
+        return TServiceEnd::Done;
+    }
+    QByteArray bytes;
+    if (!open->File) {
+        if (!ConsoleReadLine(bytes, r.CX))
+            return TServiceEnd::WaitForKey;
+    } else {
+        bytes = open->File->read(r.CX);
+    }
+    cpu_.Write(Linear(r.DS, r.DX), bytes);
+    SetDosError(r, 0);
+    r.AX = uint16_t(bytes.size());
+    return TServiceEnd::Done;
+}
+
+void TDosFiles::Write(TDosRegisters& r)
+{
+    TOpenFile* open = Handle(r.BX);
+    if (!open) {
+        SetDosError(r, BadHandle);
+        return;
+    }
+    const QByteArray bytes = cpu_.Read(Linear(r.DS, r.DX), r.CX);
+    qint64 written = bytes.size();
+    if (!open->File)
+        ConsoleWrite(bytes);
+    else if (bytes.isEmpty())
+        open->File->resize(open->File->pos());
+    else
+        written = open->File->write(bytes);
+    if (written < 0) {
+        SetDosError(r, AccessDenied);
+        return;
+    }
+    SetDosError(r, 0);
+    r.AX = uint16_t(written);
+}
+
+void TDosFiles::Seek(TDosRegisters& r)
+{
+    TOpenFile* open = Handle(r.BX);
+    if (!open || r.AL() > 2) {
+        SetDosError(r, open ? BadFunction : BadHandle);
+        return;
+    }
+    qint64 position = 0;
+    if (open->File) {
+        const qint64 distance = int32_t(uint32_t(r.CX) << 16 | r.DX);
+        const qint64 origin = r.AL() == 0 ? 0 : r.AL() == 1 ? open->File->pos() : open->File->size();
+        position = std::max<qint64>(0, origin + distance);
+        open->File->seek(position);
+    }
+    SetDosError(r, 0);
+    r.AX = uint16_t(position);
+    r.DX = uint16_t(position >> 16);
+}
+
+void TDosFiles::Delete(TDosRegisters& r)
+{
+    uint16_t error = 0;
+    const QString path = HostPath(Text(r.DS, r.DX), error);
+    if (error == 0 && (!QFileInfo(path).isFile()))
+        error = FileNotFound;
+    if (error == 0 && !QFile::remove(path))
+        error = AccessDenied;
+    SetDosError(r, error);
+}
+
+void TDosFiles::Attributes(TDosRegisters& r)
+{
+    uint16_t error = 0;
+    const QString path = HostPath(Text(r.DS, r.DX), error);
+    const QFileInfo info(path);
+    if (error == 0 && !info.exists())
+        error = FileNotFound;
+    if (error == 0 && r.AL() == 1 && !info.isDir()) {
+        QFile::Permissions permissions = info.permissions();
+        const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteUser;
+        QFile::setPermissions(path, (r.CX & ReadOnlyAttribute) ? permissions & ~writable : permissions | writable);
+    }
+    SetDosError(r, error);
+    if (error == 0 && r.AL() == 0)
+        r.CX = info.isDir() ? DirectoryAttribute : (info.isWritable() ? ArchiveAttribute : ArchiveAttribute | ReadOnlyAttribute);
+}
+
+void TDosFiles::Duplicate(TDosRegisters& r, bool toChosen)
+{
+    TOpenFile* open = Handle(r.BX);
+    const int handle = toChosen ? r.CX : FreeHandle();
+    if (!open || handle < 0 || handle >= HandleCount) {
+        SetDosError(r, !open ? BadHandle : TooManyFiles);
+        return;
+    }
+    handles_[handle] = *open;
+    SetDosError(r, 0);
+    if (!toChosen)
+        r.AX = uint16_t(handle);
+}
+
+void TDosFiles::CurrentFolder(TDosRegisters& r)
+{
+    if (r.DL() != 0 && r.DL() != 3) {
+        SetDosError(r, 15);
+        return;
+    }
+    cpu_.Write(Linear(r.DS, r.SI), CurrentFolderName() + '\0');
+    SetDosError(r, 0);
+    r.AX = 0x0100;
+}
+
+void TDosFiles::ChangeFolder(TDosRegisters& r)
+{
+    uint16_t error = 0;
+    const QString path = HostPath(Text(r.DS, r.DX), error);
+    if (error == 0 && !QFileInfo(path).isDir())
+        error = PathNotFound;
+    SetDosError(r, error);
+    if (error != 0)
+        return;
+    const QByteArray folder = QDir(root_).relativeFilePath(path).toUpper().toLatin1().replace('/', '\\');
+    cpu_.Write(Linear(DosLayout::DosData, DosLayout::CurrentFolder), (folder == "." ? QByteArray() : folder) + '\0');
+}
+
+void TDosFiles::FindFirst(TDosRegisters& r)
+{
+    const QByteArray name = Text(r.DS, r.DX);
+    const qsizetype slash = std::max(name.lastIndexOf('\\'), name.lastIndexOf(':'));
+    uint16_t error = 0;
+    const QString folder = slash < 0 ? HostPath(".", error) : HostPath(name.left(slash + 1) + ".", error);
+    if (error != 0 || !QFileInfo(folder).isDir()) {
+        SetDosError(r, PathNotFound);
+        return;
+    }
+    const uint32_t dta = Linear(cpu_.Word(Linear(DosLayout::DosData, DosLayout::DiskTransferAddress + 2)),
+                                cpu_.Word(Linear(DosLayout::DosData, DosLayout::DiskTransferAddress)));
+    QByteArray state = char(3) + EntryForm(name.mid(slash + 1).toUpper()) + char(r.CL());
+    cpu_.Write(dta, state);
+    searchFolders_[dta] = folder;
+    FindFrom(r, dta, 0);
+}
+
+void TDosFiles::FindNext(TDosRegisters& r)
+{
+    const uint32_t dta = Linear(cpu_.Word(Linear(DosLayout::DosData, DosLayout::DiskTransferAddress + 2)),
+                                cpu_.Word(Linear(DosLayout::DosData, DosLayout::DiskTransferAddress)));
+    if (!searchFolders_.count(dta)) {
+        SetDosError(r, NoMoreFiles);
+        return;
+    }
+    FindFrom(r, dta, cpu_.Word(dta + 13));
+}
+
+void TDosFiles::FindFrom(TDosRegisters& r, uint32_t dta, uint16_t index)
+{
+    const QByteArray pattern = cpu_.Read(dta + 1, 11);
+    const uint8_t attributes = cpu_.Byte(dta + 12);
+    const QFileInfoList entries = DosEntries(searchFolders_[dta]);
+    for (qsizetype i = index; i < entries.size(); ++i) {
+        const QFileInfo& entry = entries[i];
+        const QByteArray name = entry.fileName().toUpper().toLatin1();
+        if (!Matches(pattern, name) || (entry.isDir() && !(attributes & DirectoryAttribute)))
+            continue;
+        const QDateTime modified = entry.lastModified();
+        const uint32_t size = uint32_t(std::min<qint64>(entry.isDir() ? 0 : entry.size(), 0xFFFFFFFF));
+        QByteArray found(43, '\0');
+        found[21] = char(entry.isDir() ? DirectoryAttribute : ArchiveAttribute);
+        const uint16_t words[] = {DosTime(modified), DosDate(modified), uint16_t(size), uint16_t(size >> 16)};
+        for (int w = 0; w < 4; ++w) {
+            found[22 + w * 2] = char(words[w] & 0xFF);
+            found[23 + w * 2] = char(words[w] >> 8);
+        }
+        found.replace(30, name.size() + 1, name + '\0');
+        found.truncate(43);
+        cpu_.Write(dta + 21, found.mid(21));
+        cpu_.WriteWord(dta + 13, uint16_t(i + 1));
+        SetDosError(r, 0);
+        return;
+    }
+    searchFolders_.erase(dta);
+    SetDosError(r, NoMoreFiles);
+}
+
+void TDosFiles::Rename(TDosRegisters& r)
+{
+    uint16_t error = 0;
+    const QString from = HostPath(Text(r.DS, r.DX), error);
+    const QString to = error ? QString() : HostPath(Text(r.ES, r.DI), error);
+    if (error == 0 && !QFileInfo::exists(from))
+        error = FileNotFound;
+    if (error == 0 && (QFileInfo::exists(to) || !QFile::rename(from, to)))
+        error = AccessDenied;
+    SetDosError(r, error);
+}
+
+void TDosFiles::FileTime(TDosRegisters& r)
+{
+    TOpenFile* open = Handle(r.BX);
+    if (!open || !open->File || r.AL() > 1) {
+        SetDosError(r, !open || !open->File ? BadHandle : BadFunction);
+        return;
+    }
+    if (r.AL() == 0) {
+        const QDateTime modified = QFileInfo(open->File->fileName()).lastModified();
+        r.CX = DosTime(modified);
+        r.DX = DosDate(modified);
+    } else {
+        open->File->flush();
+        open->File->setFileTime(FromDos(r.DX, r.CX), QFileDevice::FileModificationTime);
+    }
+    SetDosError(r, 0);
+}
