@@ -883,7 +883,7 @@ void TestEditCommands::topicSearchWithoutHelpFileSaysWhereToSetIt()
 // The selected word is found by the WinHelp context hash, without regard to letter case.
 void TestEditCommands::topicSearchInWinHelpFile()
 {
-    QVERIFY(MakeWinHelp(QFINDTESTDATA("x86help.but"), Work("x86.hlp")));
+    QVERIFY(MakeWinHelp(QFINDTESTDATA("../x86help.but"), Work("x86.hlp")));
     TEditForm* editor = NewWindow("\tMOV ax, bx");
     Settings.X86HelpFile = Work("x86.hlp");
     Select(editor->Memo1, 1, 4);
@@ -920,7 +920,7 @@ void TestEditCommands::helpKeyLooksUpWord()
     QFETCH(int, caret);
     QFETCH(QString, topic);
     QFETCH(bool, notFound);
-    QVERIFY(MakeWinHelp(QFINDTESTDATA("x86help.but"), Work("x86.hlp")));
+    QVERIFY(MakeWinHelp(QFINDTESTDATA("../x86help.but"), Work("x86.hlp")));
     TEditForm* editor = NewWindow("\tmov [x], mov\n\tadd ax, 1");
     Settings.X86HelpFile = Work("x86.hlp");
     editor->Memo1->setSelection(anchor, caret);
