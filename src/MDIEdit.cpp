@@ -157,6 +157,7 @@ void TEditForm::CreateMainMenu()
     Font1 = AddItem(Character1, QStringLiteral("&Font..."));
 
     CreateLearnerItems();
+    CreateLineEndItems();
     MainMenu1 = {{File1, 0}, {Edit1, 1}, {Character1, 1}};
 }
 
@@ -252,13 +253,13 @@ void TEditForm::Open(const QString& FileName)
 {
     // Taken before reading, so that a change while the file is read counts as one.
     const TFileStamp stamp = FileSystem::StampOf(FileName);
-    const std::optional<TTextEncoding> encoding = LoadShowingProgress(FileName, Memo1->buffer(), parentWidget());
-    if (!encoding)
+    const std::optional<TTextFormat> format = LoadShowingProgress(FileName, Memo1->buffer(), parentWidget());
+    if (!format)
         throw ECancelled();
     this->FileName = FileName;
     loaded_ = stamp;
-    encoding_ = *encoding;
     Memo1->textReplaced();
+    SetFormat(*format);
     ApplyLooks();
     setWindowTitle(FileNames::ExtractFileName(FileName));
 }
@@ -288,12 +289,13 @@ void TEditForm::Save()
     // The text goes to disk whole, beside the file, before anything there changes: a save that
     // cannot be written leaves the file and its backup as they were.
     FileSystem::TReplacement file(FileName);
-    TextFile::WriteEncoded(file, Memo1->buffer(), encoding_, FileName);
+    TextFile::WriteEncoded(file, Memo1->buffer(), format_.Encoding, format_.LineEnds.Style, FileName);
     file.Finish();
     file.PutInPlace(BackupNameOf(file.Target()));
     setWindowTitle(FileNames::DisplayName(FileName));
     Memo1->setModified(false);
     loaded_ = FileSystem::StampOf(FileName);
+    SetFormat({format_.Encoding, {format_.LineEnds.Style, false}});
 }
 
 bool TEditForm::MayReplaceFileOnDisk()

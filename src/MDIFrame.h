@@ -17,6 +17,7 @@ class QFileDialog;
 class QPushButton;
 class QTimer;
 class TCaretPlace;
+class TLineEndPanel;
 class QWidget;
 class TActivationWatcher;
 class TDebugCommands;
@@ -101,6 +102,8 @@ public:
     QLabel* Label3 = nullptr;
     // Where the caret of the active editor window stands, beside the file name.
     TCaretPlace* CaretPlace = nullptr;
+    // The line ends of the active editor window, beside the caret's place.
+    TLineEndPanel* LineEndPanel = nullptr;
 
     QTimer* Timer1 = nullptr;
     // The Debug menu and the debugging session it drives.
