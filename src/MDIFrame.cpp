@@ -7,6 +7,7 @@
 #include "Config.h"
 #include "ConsoleLinks.h"
 #include "ConsoleMenu.h"
+#include "ConsoleWindow.h"
 #include "Controls.h"
 #include "DebugCommands.h"
 #include "DialogOwner.h"
@@ -80,9 +81,15 @@ TFrameForm::TFrameForm(QWidget* parent)
     if (!Timer1->isActive())
         throw EOutOfResources();
     new TDialogOwner(this);
+    TConsoleWindow::OpenOver(MDIArea);
     activation_ = new TActivationWatcher(this, [this]() { Dispatch([this]() { MDIStart(); }); });
     connect(TSourceLineChoices::Instance(), &TSourceLineChoices::Chosen, this,
-            [this](const QString& fileName, int line) { Dispatch([&]() { ShowSourceLine(fileName, line); }); });
+            [this](const QString& fileName, int line, const QString& text) {
+                Dispatch([&]() {
+                    ShowSourceLine(fileName, line);
+                    ShowNote(text);
+                });
+            });
 }
 
 TFrameForm::~TFrameForm()
@@ -107,6 +114,13 @@ void TFrameForm::CreateMenus()
     TileHoriz = Window1->addAction(QStringLiteral("&Tile Horiz"));
     Cascade1 = Window1->addAction(QStringLiteral("&Cascade"));
     ArrangeIcons1 = Window1->addAction(QStringLiteral("&Arrange Icons"));
+    Window1->addSeparator();
+    NextWindow1 = Window1->addAction(QStringLiteral("Ne&xt Window"));
+    NextWindow1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    PreviousWindow1 = Window1->addAction(QStringLiteral("Pre&vious Window"));
+    PreviousWindow1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+    CloseWindow1 = Window1->addAction(QStringLiteral("C&lose Window"));
+    CloseWindow1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     Window1->addSeparator();
     NextError1 = Window1->addAction(QStringLiteral("&Next Error"));
     NextError1->setShortcut(QKeySequence(Qt::Key_F8));
@@ -148,7 +162,11 @@ void TFrameForm::ConnectHandlers()
     ConnectHandler(Timer1, &QTimer::timeout, this, [this]() { Label1Click(); });
     ConnectHandler(static_cast<TClickLabel*>(Label1), &TClickLabel::clicked, this, [this]() { Label1Click(); });
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::MergeMenus);
+    connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::LeaveCloseKeyToTheMenu);
     connect(Window1, &QMenu::aboutToShow, this, &TFrameForm::FillWindowMenu);
+    connect(NextWindow1, &QAction::triggered, MDIArea, &QMdiArea::activateNextSubWindow);
+    connect(PreviousWindow1, &QAction::triggered, MDIArea, &QMdiArea::activatePreviousSubWindow);
+    connect(CloseWindow1, &QAction::triggered, MDIArea, &QMdiArea::closeActiveSubWindow);
     connect(NextError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(true); });
     connect(PreviousError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(false); });
 }
@@ -202,6 +220,19 @@ void TFrameForm::MergeMenus()
     const bool ownFileShown = menus.contains(File1);
     New1->setShortcut(ownFileShown ? QKeySequence(QStringLiteral("Ctrl+N")) : QKeySequence());
     Open1->setShortcut(ownFileShown ? QKeySequence(QStringLiteral("Ctrl+O")) : QKeySequence());
+}
+
+// A window's own menu closes it with Ctrl+F4 too; the Window menu's Close Window takes the key
+// alone, since a key held by two actions fires neither.
+void TFrameForm::LeaveCloseKeyToTheMenu(QMdiSubWindow* window)
+{
+    if (!window || !window->systemMenu())
+        return;
+    for (QAction* item : window->systemMenu()->actions()) {
+        QList<QKeySequence> keys = item->shortcuts();
+        if (keys.removeAll(CloseWindow1->shortcut()) > 0)
+            item->setShortcuts(keys);
+    }
 }
 
 void TFrameForm::FillWindowMenu()

@@ -12,6 +12,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QFileDialog;
 class QPushButton;
@@ -63,6 +64,9 @@ public:
     QAction* TileHoriz = nullptr;
     QAction* Cascade1 = nullptr;
     QAction* ArrangeIcons1 = nullptr;
+    QAction* NextWindow1 = nullptr;
+    QAction* PreviousWindow1 = nullptr;
+    QAction* CloseWindow1 = nullptr;
     QAction* NextError1 = nullptr;
     QAction* PreviousError1 = nullptr;
     QMenu* Help1 = nullptr;
@@ -150,6 +154,7 @@ private:
     void ConnectHandlers();
     void MergeMenus();
     void FillWindowMenu();
+    void LeaveCloseKeyToTheMenu(QMdiSubWindow* window);
     bool EditorsMayClose();
     TEditForm* CreateEditor();
     void ShowChild(TEditForm* child);
