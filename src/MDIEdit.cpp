@@ -1,5 +1,6 @@
 #include "MDIEdit.h"
 
+#include "Captions.h"
 #include "EditCommands.h"
 #include "Errors.h"
 #include "FileDialogs.h"
@@ -99,6 +100,7 @@ TEditForm::TEditForm(TWorkbench* Owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Untitled);
     setWindowIcon(EditorIcon());
+    Captions::FitFileCaption(this);
     CreateMemo();
     CreateMainMenu();
     CreatePopUpMenu();
