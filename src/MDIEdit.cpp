@@ -160,6 +160,7 @@ void TEditForm::CreateMainMenu()
 
     CreateLearnerItems();
     CreateLineEndItems();
+    CreateRecentItems();
     MainMenu1 = {{File1, 0}, {Edit1, 1}, {Character1, 1}};
 }
 

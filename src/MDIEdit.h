@@ -161,6 +161,7 @@ private:
     void CreatePopUpMenu();
     void CreateLearnerItems();
     void CreateLineEndItems();
+    void CreateRecentItems();
     // Takes the encoding and line ends to save with, and shows them.
     void SetFormat(const TTextFormat& format);
     // Shows line numbers and colours as the Character menu's items say.

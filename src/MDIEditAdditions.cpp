@@ -15,7 +15,8 @@
 #include <QMenu>
 
 // The editor window's additions: for learners Find and Replace, Go to Line, line numbers and
-// colours; and the choice of the line ends a file is saved with.
+// colours; the files opened last in the File menu; and the choice of the line ends a file is
+// saved with.
 
 // Items beyond the classic menus, after their menu's items, each menu's mnemonics kept apart.
 void TEditForm::CreateLearnerItems()
@@ -114,6 +115,14 @@ void TEditForm::Colours1Click()
     TIniFile file;
     Write(file, SettingKeys::Colours, Colours1->isChecked());
     ApplyLooks();
+}
+
+void TEditForm::CreateRecentItems()
+{
+    connect(File1, &QMenu::aboutToShow, this, [this]() {
+        if (workbench_)
+            workbench_->ShowRecentFiles(File1, Exit1);
+    });
 }
 
 void TEditForm::CreateLineEndItems()

@@ -164,6 +164,7 @@ void TFrameForm::ConnectHandlers()
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::MergeMenus);
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::LeaveCloseKeyToTheMenu);
     connect(Window1, &QMenu::aboutToShow, this, &TFrameForm::FillWindowMenu);
+    connect(File1, &QMenu::aboutToShow, this, [this]() { ShowRecentFiles(File1, Exit1); });
     connect(NextWindow1, &QAction::triggered, MDIArea, &QMdiArea::activateNextSubWindow);
     connect(PreviousWindow1, &QAction::triggered, MDIArea, &QMdiArea::activatePreviousSubWindow);
     connect(CloseWindow1, &QAction::triggered, MDIArea, &QMdiArea::closeActiveSubWindow);
@@ -201,6 +202,11 @@ void TFrameForm::ShowCommand(const QString& text)
 {
     Label3->setText(text);
     Label3->setToolTip(text);
+}
+
+void TFrameForm::ShowRecentFiles(QMenu* menu, QAction* before)
+{
+    recentFiles_.ShowIn(menu, before, [this](const QString& name) { Dispatch([&]() { OpenSourceFile(name); }); });
 }
 
 void TFrameForm::MergeMenus()
@@ -316,6 +322,7 @@ TEditForm* TFrameForm::OpenSourceFile(const QString& FileName)
     child->setWindowTitle(FileNames::DisplayName(FileName));
     Settings.LastDir = FileNames::ExtractFilePath(FileName);
     Settings.SettingsChanged = true;
+    recentFiles_.Add(FileName);
     return child.release();
 }
 
@@ -446,6 +453,7 @@ void TFrameForm::Label1Click()
         SaveFrameSettings(this);
         writtenPlacement_ = frameGeometry();
     }
+    recentFiles_.SaveIfChanged();
 }
 
 void TFrameForm::StartTool(const TToolCommand& command)

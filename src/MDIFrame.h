@@ -3,6 +3,7 @@
 #include "FileDialogState.h"
 #include "FolderIndex.h"
 #include "OnDemand.h"
+#include "RecentFiles.h"
 #include "SettingsStore.h"
 #include "Workbench.h"
 
@@ -43,6 +44,7 @@ public:
     void LoadSettings() override;
     void ShowNote(const QString& note) override;
     void ShowCommand(const QString& text) override;
+    void ShowRecentFiles(QMenu* menu, QAction* before) override;
     // Opens a file in a new editor window as the Open button does: the stored font, the file's
     // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
     TEditForm* OpenSourceFile(const QString& FileName);
@@ -167,6 +169,7 @@ private:
     QRect writtenPlacement_;
     TFolderIndex productFolders_;
     TFileDialogState openDialogState_;
+    TRecentFiles recentFiles_;
 };
 
 extern TFrameForm* FrameForm;

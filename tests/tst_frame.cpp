@@ -1,3 +1,4 @@
+#include "IniFile.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "TestSupport.h"
@@ -38,6 +39,7 @@ private slots:
     void longStatusTextsKeepTheWindowSize();
     void windowMenuListsAndActivatesEditors();
     void keysWalkAndCloseWindows();
+    void recentFilesInTheFileMenus();
     void tiling_data();
     void tiling();
     void cascadeAndArrangeIcons();
@@ -400,6 +402,59 @@ void TestFrame::keysWalkAndCloseWindows()
     press(Qt::CTRL | Qt::Key_F4);
     QTRY_COMPARE(frame_->MDIChildCount(), 2);
     QVERIFY(!frame_->MDIArea->subWindowList().contains(editors[0]));
+}
+
+namespace {
+
+// The captions of Menu's items as it opens.
+QStringList CaptionsOf(QMenu* menu)
+{
+    emit menu->aboutToShow();
+    QStringList captions;
+    for (QAction* item : menu->actions())
+        captions << item->text();
+    return captions;
+}
+
+} // namespace
+
+// The last four files opened are at the end of both File menus, newest first, and stay in the
+// settings file for the next start.
+void TestFrame::recentFilesInTheFileMenus()
+{
+    CreateFrame();
+    QVERIFY(ShowWorkbench(*frame_));
+    QCOMPARE(CaptionsOf(frame_->File1), (QStringList{"&New", "&Open...", "", "E&xit"}));
+    const QStringList names{"a.asm", "b.asm", "c&d.asm", "e.asm", "f.asm"};
+    for (const QString& name : names) {
+        QVERIFY(WriteFile(env_->Work(name), "nop\r\n"));
+        frame_->OpenSourceFile(env_->Work(name));
+    }
+    frame_->OpenSourceFile(env_->Work("b.asm"));
+    const QStringList recent{"&1 " + env_->Work("b.asm"), "&2 " + env_->Work("f.asm"), "&3 " + env_->Work("e.asm"),
+                             "&4 " + env_->Work("c&&d.asm")};
+    QCOMPARE(CaptionsOf(frame_->File1), (QStringList{"&New", "&Open...", ""} + recent + QStringList{"", "E&xit"}));
+    TEditForm* editor = frame_->ActiveMDIChild();
+    const QStringList editorItems = CaptionsOf(editor->File1);
+    QCOMPARE(editorItems.mid(editorItems.size() - 6), (recent + QStringList{"", "E&xit"}));
+
+    // Written at the tick, read by the next workbench.
+    frame_->Label1Click();
+    QCOMPARE(TIniFile(env_->SettingsFile()).ReadString("Recent Files", "File4", ""), env_->Work("c&d.asm"));
+    CreateFrame();
+    QVERIFY(ShowWorkbench(*frame_));
+    QCOMPARE(CaptionsOf(frame_->File1).mid(3, 4), recent);
+
+    // Choosing one opens it; one that is gone is reported as Open reports it.
+    const QList<QAction*> items = frame_->File1->actions();
+    items[6]->trigger();
+    QCOMPARE(frame_->ActiveMDIChild()->FileName, env_->Work("c&d.asm"));
+    QVERIFY(QFile::remove(env_->Work("e.asm")));
+    QString error;
+    CatchErrorBox(&error);
+    CaptionsOf(frame_->File1);
+    frame_->File1->actions()[6]->trigger();
+    QTRY_VERIFY(error.contains(env_->Work("e.asm")));
 }
 
 void TestFrame::tiling_data()
