@@ -3,6 +3,7 @@
 #include "About.h"
 #include "BuildProducts.h"
 #include "ClickLabel.h"
+#include "CommandLineFiles.h"
 #include "Clock.h"
 #include "Config.h"
 #include "ConsoleLinks.h"
@@ -293,6 +294,8 @@ TEditForm* TFrameForm::CreateEditor()
 
 void TFrameForm::ShowChild(TEditForm* child)
 {
+    if (child->isMinimized())
+        child->showNormal();
     child->show();
     MDIArea->setActiveSubWindow(child);
 }
@@ -347,8 +350,6 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
     const QString name = onDisk.isEmpty() ? FileName : onDisk;
     TEditForm* editor = FindEditor(name);
     if (editor) {
-        if (editor->isMinimized())
-            editor->showNormal();
         ShowChild(editor);
     } else {
         editor = OpenSourceFile(name);
@@ -358,6 +359,27 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
     editor->ShowLine(Line);
     raise();
     activateWindow();
+}
+
+void TFrameForm::TakeHandedFiles(const QStringList& files)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    QStringList closed;
+    for (const QString& file : files) {
+        TEditForm* editor = FindEditor(file);
+        if (!editor) {
+            closed.append(file);
+            continue;
+        }
+        ShowChild(editor);
+        recentFiles_.Add(file);
+        Settings.SettingsChanged = true;
+    }
+    if (!closed.isEmpty())
+        OpenFilesFromCommandLine(*this, closed);
 }
 
 QFileDialog* TFrameForm::CreateOpenFileDialog()
@@ -391,10 +413,12 @@ void TFrameForm::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
     Dispatch([&]() { mayClose = EditorsMayClose(); });
-    if (mayClose)
+    if (mayClose) {
+        recentFiles_.SaveIfChanged();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TFrameForm::TileVertClick()
@@ -451,9 +475,9 @@ void TFrameForm::Label1Click()
         Settings.SettingsChanged = true;
     if (Settings.SettingsChanged) {
         SaveFrameSettings(this);
+        recentFiles_.SaveIfChanged();
         writtenPlacement_ = frameGeometry();
     }
-    recentFiles_.SaveIfChanged();
 }
 
 void TFrameForm::StartTool(const TToolCommand& command)

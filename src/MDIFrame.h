@@ -52,6 +52,9 @@ public:
     // editor window that already holds the file (found without regard to case), or else in a
     // new one opened as the Open button would; a line past the end shows the last line.
     void ShowSourceLine(const QString& FileName, int Line);
+    // Files another start of the program handed over: the workbench comes to the front, a file
+    // already open comes forward, the others open as the command line's do.
+    void TakeHandedFiles(const QStringList& files);
 
     QMdiArea* MDIArea = nullptr;
 

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "MDIFrame.h"
 #include "ProgramArguments.h"
+#include "WorkbenchDoor.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -61,6 +62,9 @@ int main(int argc, char* argv[])
     TToolkitCommandLine toolkit(argc > 0 ? argv[0] : "norvel", arguments.ToolkitOptions);
     QApplication app(toolkit.count, toolkit.pointers.data());
     QGuiApplication::setDesktopFileName(QStringLiteral("norvel"));
+    TWorkbenchDoor door(TWorkbenchDoor::DisplayOf(arguments.ToolkitOptions));
+    if (!arguments.NewInstance && door.HandOverOrOpen(arguments.Files) == TWorkbenchDoor::TKnock::Taken)
+        return 0;
     std::unique_ptr<TFrameForm> frame;
     std::unique_ptr<TConfigureForm> configure;
     std::unique_ptr<TAboutBox> about;
@@ -77,6 +81,8 @@ int main(int argc, char* argv[])
     }
     FrameForm->show();
     OpenFilesFromCommandLine(*FrameForm, arguments.Files);
+    QObject::connect(&door, &TWorkbenchDoor::FilesHandedIn, FrameForm,
+                     [](const QStringList& files) { FrameForm->TakeHandedFiles(files); });
     QApplication::exec();
     return 0;
 }
