@@ -27,6 +27,7 @@
 #include "ProgramStarter.h"
 #include "ToolCommands.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -51,6 +52,9 @@ TFrameForm::TFrameForm(QWidget* parent)
     DeclareForm(this);
     setWindowTitle(QStringLiteral("Norvel"));
     setWindowIcon(WorkbenchIcon());
+    // Every other window of the program without an icon of its own (the help viewer, the
+    // consoles) carries the workbench's.
+    QApplication::setWindowIcon(WorkbenchIcon());
     setGeometry(360, 256, 640, 480);
 
     CreateMenus();

@@ -457,7 +457,7 @@ void TestSourceLinks::nextErrorWalksTheErrors()
 }
 
 // After a failed build the keyboard is in the console: F8 and Shift+F8 work there too, and
-// the console opens beside the button panel, not over it.
+// the console opens beside the button panel, not over it, and carries the workbench's icon.
 void TestSourceLinks::nextErrorFromTheConsole()
 {
     const QString source = Write("hello.asm", "one\r\ntwo\r\nthree\r\nfour\r\n");
@@ -470,6 +470,7 @@ void TestSourceLinks::nextErrorFromTheConsole()
     QVERIFY(console);
     QTRY_VERIFY(ShowsEnd(console, 1));
     QVERIFY(console->frameGeometry().left() >= frame_->Panel5->mapToGlobal(QPoint(frame_->Panel5->width(), 0)).x());
+    QCOMPARE(console->windowIcon().pixmap(32).toImage(), frame_->windowIcon().pixmap(32).toImage());
     console->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(console));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
