@@ -1,7 +1,8 @@
 // A later `norvel file.asm` handing its file to the workbench already running, timed from its
-// start until the workbench has the file open, beside a fresh workbench started on a file and
-// timed the same way, alternating, in the same run. A file is open once the settings file names
-// it among the files opened last, which the workbench writes as soon as the file's window shows.
+// start until the workbench has the file open (and until the later start ended), beside a
+// fresh workbench started on a file and timed until it has the file open, alternating, in the
+// same run. A file is open once the settings file names it among the files opened last, which
+// the workbench writes (with its flushes to disk) as soon as the file's window shows.
 // Run under an X server:  xvfb-run -a build/bench/bench_handover [RUNS]
 
 #include "IniFile.h"
@@ -70,7 +71,12 @@ double FreshStart()
     return ms;
 }
 
-double HandOver(const QString& address)
+struct THandOver {
+    double Ended = 0; // the later start itself, until it ended
+    double Open = 0;  // until the running workbench had the file open
+};
+
+THandOver HandOver(const QString& address)
 {
     TRun run;
     QFile(QDir(run.work.path()).filePath(QStringLiteral("g.asm"))).open(QIODevice::WriteOnly);
@@ -83,14 +89,18 @@ double HandOver(const QString& address)
             break;
         QThread::msleep(5);
     }
+    // As a user finds it: up a while, its start-up done.
+    QThread::msleep(1500);
     QElapsedTimer timer;
     timer.start();
     QProcess* later = Start(run, {QStringLiteral("g.asm")});
-    const double ms = UntilOpen(run, QStringLiteral("g.asm"), timer);
+    THandOver times;
     later->waitForFinished();
+    times.Ended = double(timer.nsecsElapsed()) / 1e6;
+    times.Open = UntilOpen(run, QStringLiteral("g.asm"), timer);
     delete later;
     End(workbench);
-    return ms;
+    return times;
 }
 
 double Median(QList<double> values)
@@ -108,14 +118,18 @@ int main(int argc, char* argv[])
     const QString address = TWorkbenchDoor(TWorkbenchDoor::DisplayOf({})).Address();
     QList<double> fresh;
     QList<double> handed;
+    QList<double> ended;
     for (int i = 0; i < runs; ++i) {
         fresh << FreshStart();
-        handed << HandOver(address);
+        const THandOver times = HandOver(address);
+        handed << times.Open;
+        ended << times.Ended;
     }
     const double freshMs = Median(fresh);
     const double handedMs = Median(handed);
-    std::printf("fresh workbench on a file:        %8.1f ms (median of %d)\n", freshMs, runs);
-    std::printf("file handed to the running one:   %8.1f ms (median of %d)\n", handedMs, runs);
-    std::printf("handed over / fresh:              %8.2f\n", handedMs / freshMs);
+    const double endedMs = Median(ended);
+    std::printf("fresh workbench, file open:          %8.1f ms (median of %d)\n", freshMs, runs);
+    std::printf("later start, file open in the first: %8.1f ms   ratio %.2f\n", handedMs, handedMs / freshMs);
+    std::printf("later start, until it ended:         %8.1f ms   ratio %.2f\n", endedMs, endedMs / freshMs);
     return 0;
 }

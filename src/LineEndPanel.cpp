@@ -16,8 +16,10 @@ TLineEndPanel::TLineEndPanel(QMdiArea* area, QWidget* parent) : QFrame(parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Caption = new QLabel;
     Caption->setAlignment(Qt::AlignCenter);
-    Caption->setMinimumWidth(std::max(fontMetrics().horizontalAdvance(QStringLiteral("CR LF")),
-                                      fontMetrics().horizontalAdvance(QStringLiteral("Mixed"))));
+    const QFontMetrics metrics = Caption->fontMetrics();
+    Caption->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("CR LF")),
+                                      metrics.horizontalAdvance(QStringLiteral("Mixed")))
+                             + 2 * metrics.averageCharWidth());
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(Caption);

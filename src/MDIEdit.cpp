@@ -100,13 +100,13 @@ TEditForm::TEditForm(TWorkbench* Owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Untitled);
     setWindowIcon(EditorIcon());
-    Captions::FitFileCaption(this);
     CreateMemo();
     CreateMainMenu();
     CreatePopUpMenu();
     ConnectHandlers();
     if (Owner)
         Owner->WindowArea()->addSubWindow(this);
+    Captions::FitFileCaption(this);
 }
 
 TEditForm::~TEditForm() = default;

@@ -54,15 +54,17 @@ QString TWorkbenchDoor::DisplayOf(const QStringList& options)
     return x11.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : x11;
 }
 
-TWorkbenchDoor::TKnock TWorkbenchDoor::HandOverOrOpen(const QStringList& files)
+TWorkbenchDoor::~TWorkbenchDoor() = default;
+
+TWorkbenchDoor::TKnock TWorkbenchDoor::HandOver(const QStringList& files)
 {
-    QLockFile lock(address_ + QStringLiteral(".lock"));
+    auto lock = std::make_unique<QLockFile>(address_ + QStringLiteral(".lock"));
     // A start that cannot have the lock runs beside whatever holds it.
-    if (!lock.tryLock(LockMs))
+    if (!lock->tryLock(LockMs))
         return TKnock::NoAnswer;
     const TKnock knock = Knock(files);
-    if (knock == TKnock::NobodyThere && !Open())
-        return TKnock::NoAnswer;
+    if (knock == TKnock::NobodyThere)
+        lock_ = std::move(lock);
     return knock;
 }
 
@@ -84,16 +86,20 @@ TWorkbenchDoor::TKnock TWorkbenchDoor::Knock(const QStringList& files) const
     return TKnock::Taken;
 }
 
-bool TWorkbenchDoor::Open()
+void TWorkbenchDoor::Open()
 {
+    if (!lock_)
+        return;
     // Whatever socket is there belongs to a workbench that no longer answers.
     QLocalServer::removeServer(address_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(address_)) {
+    const bool listening = server_->listen(address_);
+    lock_.reset();
+    if (!listening) {
         delete server_;
         server_ = nullptr;
-        return false;
+        return;
     }
     connect(server_, &QLocalServer::newConnection, this, [this]() {
         while (QLocalSocket* visitor = server_->nextPendingConnection()) {
@@ -102,7 +108,6 @@ bool TWorkbenchDoor::Open()
             Answer(visitor);
         }
     });
-    return true;
 }
 
 // Takes the visitor's files once its whole message is there.

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
+class QLockFile;
 class QLocalSocket;
 
 // One workbench for each user and display. A workbench starting up first knocks at the door
@@ -20,11 +23,16 @@ public:
 
     // Display names the desktop the workbench shows on.
     explicit TWorkbenchDoor(const QString& display);
+    ~TWorkbenchDoor() override;
 
     // Hands Files, relative names made absolute from the current folder, to the workbench
-    // running for this user and display. When there is none, this one answers from now on;
-    // when one is there but does not answer in time, this one runs beside it unannounced.
-    TKnock HandOverOrOpen(const QStringList& files);
+    // running for this user and display. Needs no application object, so that a start that
+    // hands over ends before the toolkit starts. When nobody is there, the start is expected
+    // to Open the door, and no other start may knock until it has.
+    TKnock HandOver(const QStringList& files);
+    // Answers the starts after this one from now on (once the application object exists). When
+    // the door cannot be opened, this one runs unannounced.
+    void Open();
     // The socket's name: the user's runtime folder, the user and the display.
     const QString& Address() const { return address_; }
 
@@ -38,9 +46,9 @@ signals:
 
 private:
     TKnock Knock(const QStringList& files) const;
-    bool Open();
     void Answer(QLocalSocket* visitor);
 
     QString address_;
     QLocalServer* server_ = nullptr;
+    std::unique_ptr<QLockFile> lock_; // held from a knock that found nobody until Open
 };

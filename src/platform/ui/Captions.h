@@ -12,7 +12,8 @@ namespace Captions {
 // their middle; only when the name alone does not fit is it cut at its start.
 QString Fitted(const QString& caption, const QFontMetrics& metrics, int width);
 
-// Window's title bar shows its caption fitted so; the caption itself is left as it is.
+// Window's title bar shows its caption fitted so; the caption itself is left as it is. Called
+// once the window is in its area, whose placing of it the style would otherwise change.
 void FitFileCaption(QMdiSubWindow* window);
 
 } // namespace Captions
