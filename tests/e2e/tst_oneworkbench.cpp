@@ -35,6 +35,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> config_;
     std::unique_ptr<QTemporaryDir> work_;
+    // The runtime folder of the test's workbenches, apart from those of other tests.
+    std::unique_ptr<QTemporaryDir> runtime_;
     std::vector<std::unique_ptr<QProcess>> started_;
 };
 
@@ -42,6 +44,7 @@ void TestOneWorkbench::init()
 {
     config_ = std::make_unique<QTemporaryDir>();
     work_ = std::make_unique<QTemporaryDir>();
+    runtime_ = std::make_unique<QTemporaryDir>();
 }
 
 // Workbenches are ended as a crash would end them: the next test's first start takes over what
@@ -61,8 +64,10 @@ QProcess* TestOneWorkbench::Start(const QStringList& arguments, const QString& f
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_->path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_->path());
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(folder.isEmpty() ? work_->path() : folder);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(QStringLiteral(NORVEL_BINARY), arguments);
     started_.push_back(std::move(process));
     return started_.back()->waitForStarted() ? started_.back().get() : nullptr;
@@ -72,7 +77,12 @@ QProcess* TestOneWorkbench::StartWorkbench(const QStringList& arguments)
 {
     const int before = NorvelWindows();
     QProcess* workbench = Start(arguments);
-    return workbench && QTest::qWaitFor([&] { return NorvelWindows() > before; }, 120000) ? workbench : nullptr;
+    const bool shown = workbench && QTest::qWaitFor([&] {
+        return NorvelWindows() > before || workbench->state() == QProcess::NotRunning;
+    }, 120000);
+    if (shown && workbench->state() == QProcess::NotRunning)
+        qWarning("the workbench ended with status %d before its window showed", workbench->exitCode());
+    return shown && workbench->state() == QProcess::Running ? workbench : nullptr;
 }
 
 QStringList TestOneWorkbench::RecentFiles() const
