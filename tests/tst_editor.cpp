@@ -315,7 +315,8 @@ void TestEditor::menuItems()
         {editor->New1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
          editor->Print1, editor->PrintSetup1, editor->N3, editor->Exit1},
         {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1, nullptr,
-         editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1},
+         editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1,
+         editor->LineEnds1->menuAction()},
         {editor->Left1, editor->Right1, editor->Center1, nullptr, editor->WordWrap1, nullptr, editor->Font1, nullptr,
          editor->LineNumbers1, editor->Colours1}};
     QCOMPARE(entry.Menu, (QList<QMenu*>{editor->File1, editor->Edit1, editor->Character1}[menu]));
