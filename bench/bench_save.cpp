@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
         qFatal("the saved file differs from the source");
     const Cost write = Median([&]() {
         FileSystem::TReplacement file(name);
-        TextFile::WriteEncoded(file, editor.Memo1->buffer(), TTextEncoding::Utf8, name);
+        TextFile::WriteEncoded(file, editor.Memo1->buffer(), TTextEncoding::Utf8, TLineEnd::CrLf, name);
         file.Finish();
         file.PutInPlace();
     });

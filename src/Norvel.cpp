@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "MDIFrame.h"
 #include "ProgramArguments.h"
+#include "WorkbenchDoor.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -58,9 +59,14 @@ int main(int argc, char* argv[])
     const TProgramArguments arguments = ParseProgramArguments(ArgumentsAfterProgramName(argc, argv));
     if (arguments.Request != TProgramArguments::Action::Run)
         return PrintAnswer(arguments);
+    // Files handed to the workbench already running end this start before the toolkit starts.
+    TWorkbenchDoor door(TWorkbenchDoor::DisplayOf(arguments.ToolkitOptions));
+    if (!arguments.NewInstance && door.HandOver(arguments.Files) == TWorkbenchDoor::TKnock::Taken)
+        return 0;
     TToolkitCommandLine toolkit(argc > 0 ? argv[0] : "norvel", arguments.ToolkitOptions);
     QApplication app(toolkit.count, toolkit.pointers.data());
     QGuiApplication::setDesktopFileName(QStringLiteral("norvel"));
+    door.Open();
     std::unique_ptr<TFrameForm> frame;
     std::unique_ptr<TConfigureForm> configure;
     std::unique_ptr<TAboutBox> about;
@@ -77,6 +83,8 @@ int main(int argc, char* argv[])
     }
     FrameForm->show();
     OpenFilesFromCommandLine(*FrameForm, arguments.Files);
+    QObject::connect(&door, &TWorkbenchDoor::FilesHandedIn, FrameForm,
+                     [](const QStringList& files) { FrameForm->TakeHandedFiles(files); });
     QApplication::exec();
     return 0;
 }

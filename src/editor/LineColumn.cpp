@@ -51,6 +51,8 @@ TCaretPlace::TCaretPlace(QMdiArea* area, QWidget* parent) : QFrame(parent), area
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PlaceLabel = new QLabel;
     NoteLabel = new QLabel;
+    // The note gives way to the other panels rather than widen the workbench.
+    NoteLabel->setMinimumWidth(1);
     PlaceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(LineColumn::Caption(99999, 999)));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
@@ -64,7 +66,10 @@ TCaretPlace::TCaretPlace(QMdiArea* area, QWidget* parent) : QFrame(parent), area
 
 void TCaretPlace::ShowNote(const QString& note)
 {
-    NoteLabel->setText(note);
+    // A long note, such as a tool's whole error line, is cut short; its tip holds it whole.
+    constexpr int LongestNote = 320;
+    NoteLabel->setText(NoteLabel->fontMetrics().elidedText(note, Qt::ElideRight, LongestNote));
+    NoteLabel->setToolTip(note);
 }
 
 void TCaretPlace::Follow(TTextArea* text)

@@ -17,7 +17,8 @@ QString Caption(qsizetype Line, qsizetype Column);
 }
 
 // The status-bar panel that shows where the caret of the active editor window stands, and
-// after it a short note (a search passing the end of the text) until the caret moves again.
+// after it a short note (a search passing the end of the text, the error line a console led
+// to) until the caret moves again.
 // It follows the caret's moves as they happen; it costs the workbench's tick nothing.
 class TCaretPlace : public QFrame {
     Q_OBJECT

@@ -30,7 +30,7 @@ std::unique_ptr<QProgressDialog> NewProgressDialog(const QString& fileName, QWid
 
 } // namespace
 
-std::optional<TTextEncoding> LoadShowingProgress(const QString& fileName, TTextBuffer& buffer, QWidget* parent)
+std::optional<TTextFormat> LoadShowingProgress(const QString& fileName, TTextBuffer& buffer, QWidget* parent)
 {
     std::unique_ptr<QProgressDialog> dialog;
     const TextFile::TProgress progress = [&](qint64 done, qint64 total) {

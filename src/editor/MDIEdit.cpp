@@ -1,5 +1,6 @@
 #include "MDIEdit.h"
 
+#include "Captions.h"
 #include "EditCommands.h"
 #include "Errors.h"
 #include "FileDialogs.h"
@@ -82,6 +83,7 @@ TEditForm::TEditForm(TWorkbench* Owner)
     ConnectHandlers();
     if (Owner)
         Owner->WindowArea()->addSubWindow(this);
+    Captions::FitFileCaption(this);
 }
 
 TEditForm::~TEditForm() = default;
@@ -134,6 +136,8 @@ void TEditForm::CreateMainMenu()
     Font1 = AddItem(Character1, QStringLiteral("&Font..."));
 
     CreateLearnerItems();
+    CreateLineEndItems();
+    CreateRecentItems();
     MainMenu1 = {{File1, 0}, {Edit1, 1}, {Character1, 1}};
 }
 
@@ -229,13 +233,13 @@ void TEditForm::Open(const QString& FileName)
 {
     // Taken before reading, so that a change while the file is read counts as one.
     const TFileStamp stamp = FileSystem::StampOf(FileName);
-    const std::optional<TTextEncoding> encoding = LoadShowingProgress(FileName, Memo1->buffer(), parentWidget());
-    if (!encoding)
+    const std::optional<TTextFormat> format = LoadShowingProgress(FileName, Memo1->buffer(), parentWidget());
+    if (!format)
         throw ECancelled();
     this->FileName = FileName;
     loaded_ = stamp;
-    encoding_ = *encoding;
     Memo1->textReplaced();
+    SetFormat(*format);
     ApplyLooks();
     setWindowTitle(FileNames::ExtractFileName(FileName));
 }

@@ -42,6 +42,8 @@ public:
     // Puts the caret at the start of line Line (from 1) and marks the line, scrolls it into view
     // and gives the text the focus; a line past the end of the file shows its last line.
     void ShowLine(int Line);
+    // The line ends the text is saved with, and whether the file as read had others too.
+    TLineEnds LineEnds() const { return format_.LineEnds; }
 
     // The file as passed to Open or returned by the save dialog; empty for a window never saved.
     QString FileName;
@@ -73,6 +75,10 @@ public:
     QAction* FindPrevious1 = nullptr;
     QAction* Replace1 = nullptr;
     QAction* GoToLine1 = nullptr;
+    QMenu* LineEnds1 = nullptr;
+    QAction* CrLf1 = nullptr;
+    QAction* Lf1 = nullptr;
+    QAction* Cr1 = nullptr;
 
     QMenu* Character1 = nullptr;
     QAction* Left1 = nullptr;
@@ -136,6 +142,11 @@ public slots:
     void GoToLine1Click();
     void LineNumbers1Click();
     void Colours1Click();
+    // The Edit menu's Line Ends: the text is to be saved with Style, which modifies the window.
+    void SetLineEnd(TLineEnd Style);
+
+signals:
+    void LineEndsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -149,6 +160,10 @@ private:
     void CreateMainMenu();
     void CreatePopUpMenu();
     void CreateLearnerItems();
+    void CreateLineEndItems();
+    void CreateRecentItems();
+    // Takes the encoding and line ends to save with, and shows them.
+    void SetFormat(const TTextFormat& format);
     // Shows line numbers and colours as the Character menu's items say.
     void ApplyLooks();
     TFindDialog* FindDialog();
@@ -172,7 +187,7 @@ private:
     bool IsEnabledEditShortcut(const QKeyEvent* Key) const;
 
     TWorkbench* workbench_ = nullptr; // the workbench holding this window
-    TTextEncoding encoding_ = TTextEncoding::Utf8;
+    TTextFormat format_;
     TFileStamp loaded_; // the file as loaded or last saved
     TAsmTextColours* asmColours_ = nullptr;
     TFileDialogState saveDialogState_;

@@ -10,11 +10,13 @@
 #include "TextArea.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 
-// The editor window's additions for learners: Find and Replace, Go to Line, line numbers and
-// colours.
+// The editor window's additions: for learners Find and Replace, Go to Line, line numbers and
+// colours; the files opened last in the File menu; and the choice of the line ends a file is
+// saved with.
 
 // Items beyond the classic menus, after their menu's items, each menu's mnemonics kept apart.
 void TEditForm::CreateLearnerItems()
@@ -115,4 +117,48 @@ void TEditForm::Colours1Click()
     TIniFile file;
     Write(file, SettingKeys::Colours, Colours1->isChecked());
     ApplyLooks();
+}
+
+void TEditForm::CreateRecentItems()
+{
+    connect(File1, &QMenu::aboutToShow, this, [this]() {
+        if (workbench_)
+            workbench_->ShowRecentFiles(File1, Exit1);
+    });
+}
+
+void TEditForm::CreateLineEndItems()
+{
+    LineEnds1 = Edit1->addMenu(QStringLiteral("Line &Ends"));
+    auto* styles = new QActionGroup(LineEnds1);
+    styles->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::pair<QAction**, TLineEnd> items[] = {
+        {&CrLf1, TLineEnd::CrLf}, {&Lf1, TLineEnd::Lf}, {&Cr1, TLineEnd::Cr}};
+    for (const auto& [item, style] : items) {
+        *item = styles->addAction(LineEnds::Caption({style, false}));
+        (*item)->setCheckable(true);
+        LineEnds1->addAction(*item);
+        connect(*item, &QAction::triggered, this, [this, style = style]() { SetLineEnd(style); });
+    }
+    CrLf1->setChecked(true);
+}
+
+void TEditForm::SetFormat(const TTextFormat& format)
+{
+    format_ = format;
+    // A file with mixed line ends has no item checked until it is saved or given one style.
+    const std::pair<QAction*, TLineEnd> items[] = {{CrLf1, TLineEnd::CrLf}, {Lf1, TLineEnd::Lf}, {Cr1, TLineEnd::Cr}};
+    for (const auto& [item, style] : items)
+        item->setChecked(!format_.LineEnds.Mixed && style == format_.LineEnds.Style);
+    emit LineEndsChanged();
+}
+
+void TEditForm::SetLineEnd(TLineEnd Style)
+{
+    const TLineEnds chosen{Style, false};
+    if (format_.LineEnds == chosen)
+        return;
+    SetFormat({format_.Encoding, chosen});
+    Memo1->setModified(true);
+    Memo1Change();
 }

@@ -77,12 +77,14 @@ void TEditForm::Save()
 void TEditForm::WriteFile(FileSystem::TReplacement::TLookUp lookUp)
 {
     FileSystem::TReplacement file(FileName, lookUp);
-    TextFile::WriteEncoded(file, Memo1->buffer(), encoding_, FileName);
+    TextFile::WriteEncoded(file, Memo1->buffer(), format_.Encoding, format_.LineEnds.Style, FileName);
     file.Finish();
     file.PutInPlace(BackupNameOf(file.Target()));
     setWindowTitle(FileNames::DisplayName(FileName));
     Memo1->setModified(false);
     loaded_ = FileSystem::StampOf(FileName);
+    // Saved, the file holds one style of line ends.
+    SetFormat({format_.Encoding, {format_.LineEnds.Style, false}});
 }
 
 bool TEditForm::MayReplaceFileOnDisk()

@@ -83,13 +83,18 @@ qsizetype TTextDecoder::Normalize(char16_t* text, qsizetype size)
         if (c <= u'\r') {
             if (c == u'\n' && afterCr_) {
                 afterCr_ = false;
+                lineEnds_.CrBecameCrLf();
                 continue;
             }
             afterCr_ = c == u'\r';
-            if (afterCr_)
+            if (afterCr_) {
                 c = u'\n';
-            else if (c == 0)
+                lineEnds_.Add(TLineEnd::Cr);
+            } else if (c == u'\n') {
+                lineEnds_.Add(TLineEnd::Lf);
+            } else if (c == 0) {
                 throw ENotTextError(fileName_);
+            }
         } else {
             afterCr_ = false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineEnds.h"
 #include "TextEncoding.h"
 
 #include <QByteArray>
@@ -20,6 +21,8 @@ public:
     TTextDecoder(TTextEncoding encoding, const QString& fileName);
 
     TTextEncoding Encoding() const { return encoding_; }
+    // The line ends of the text decoded so far.
+    TLineEnds LineEnds() const { return lineEnds_.Result(); }
     // Decodes the next part and hands its text to Sink. Returns false when the bytes are not
     // valid UTF-8 (only when decoding UTF-8); nothing of this part has then been handed on,
     // and SwitchToEightBit carries on from it. Raises ENotTextError for a NUL byte.
@@ -40,6 +43,7 @@ private:
     QByteArray unfinished_; // the start of a UTF-8 character that the next part completes
     QString text_;          // room for one part's text
     bool afterCr_ = false;
+    TLineEndCount lineEnds_;
 };
 
 // The text that decoding the same bytes as 8-bit would have given, from text that was decoded

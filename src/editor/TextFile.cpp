@@ -91,8 +91,8 @@ void TurnToEightBit(TTextBuffer& text)
 // Reads the text in one pass, as UTF-8 as long as it is valid UTF-8; from the first part that
 // is not, the text so far is converted to what 8-bit would have given and the rest is read as
 // 8-bit. So every byte is read once, as a pipe requires, and progress only moves forward.
-std::optional<TTextEncoding> ReadText(QIODevice& device, const QString& fileName, TTextBuffer& buffer,
-                                      const TProgress& progress, qsizetype partSize)
+std::optional<TTextFormat> ReadText(QIODevice& device, const QString& fileName, TTextBuffer& buffer,
+                                    const TProgress& progress, qsizetype partSize)
 {
     const qint64 total = device.size();
     TTextBuffer fresh;
@@ -119,7 +119,7 @@ std::optional<TTextEncoding> ReadText(QIODevice& device, const QString& fileName
             return std::nullopt;
     }
     buffer = std::move(fresh);
-    return decoder.Encoding();
+    return TTextFormat{decoder.Encoding(), decoder.LineEnds()};
 }
 
 // Copies the run of ASCII characters other than "\n" that C starts with to Out, eight at a time,
@@ -148,9 +148,19 @@ qsizetype CopyPlainAscii(const char16_t* c, const char16_t* end, char* out)
     return copied;
 }
 
-// Appends Piece as UTF-8, each line break as CR LF; Out has room for three bytes a character.
+// Appends the bytes of one line break.
+char* AppendLineEnd(char* out, TLineEnd lineEnd)
+{
+    if (lineEnd != TLineEnd::Lf)
+        *out++ = '\r';
+    if (lineEnd != TLineEnd::Cr)
+        *out++ = '\n';
+    return out;
+}
+
+// Appends Piece as UTF-8, each line break as LineEnd; Out has room for three bytes a character.
 // A surrogate without its partner, which no decoded file holds, becomes U+FFFD.
-char* AppendUtf8(QStringView piece, char* out)
+char* AppendUtf8(QStringView piece, char* out, TLineEnd lineEnd)
 {
     const char16_t* c = piece.utf16();
     const char16_t* const end = c + piece.size();
@@ -161,9 +171,9 @@ char* AppendUtf8(QStringView piece, char* out)
         if (c == end)
             break;
         const char16_t u = *c++;
-        if (u < 0x80) {
-            if (u == u'\n')
-                *out++ = '\r';
+        if (u == u'\n') {
+            out = AppendLineEnd(out, lineEnd);
+        } else if (u < 0x80) {
             *out++ = char(u);
         } else if (u < 0x800) {
             *out++ = char(0xC0 | (u >> 6));
@@ -184,18 +194,19 @@ char* AppendUtf8(QStringView piece, char* out)
     return out;
 }
 
-// Appends Piece byte for byte, each line break as CR LF. Raises EEncodingError for a character
-// beyond the 8-bit set; *Line counts the lines passed.
-char* AppendEightBit(QStringView piece, char* out, const QString& fileName, qsizetype* line)
+// Appends Piece byte for byte, each line break as LineEnd. Raises EEncodingError for a
+// character beyond the 8-bit set; *Line counts the lines passed.
+char* AppendEightBit(QStringView piece, char* out, TLineEnd lineEnd, const QString& fileName, qsizetype* line)
 {
     for (const QChar character : piece) {
         if (character.unicode() > 0xFF)
             throw EEncodingError(fileName, character, *line);
         if (character == QLatin1Char('\n')) {
-            *out++ = '\r';
+            out = AppendLineEnd(out, lineEnd);
             ++*line;
+        } else {
+            *out++ = char(character.unicode());
         }
-        *out++ = char(character.unicode());
     }
     return out;
 }
@@ -207,8 +218,8 @@ class TEncoder {
 public:
     using TSink = std::function<void(const char* data, qsizetype size)>;
 
-    TEncoder(TTextEncoding encoding, const QString& fileName, TSink sink)
-        : encoding_(encoding), fileName_(fileName), sink_(std::move(sink)),
+    TEncoder(TTextEncoding encoding, TLineEnd lineEnd, const QString& fileName, TSink sink)
+        : encoding_(encoding), lineEnd_(lineEnd), fileName_(fileName), sink_(std::move(sink)),
           run_(RunBytes + PieceChars * 3, Qt::Uninitialized)
     {
     }
@@ -254,8 +265,9 @@ private:
     void EncodePiece(QStringView piece)
     {
         char* const run = run_.data();
-        char* const end = encoding_ == TTextEncoding::Utf8 ? AppendUtf8(piece, run + filled_)
-                                                           : AppendEightBit(piece, run + filled_, fileName_, &line_);
+        char* const end = encoding_ == TTextEncoding::Utf8
+            ? AppendUtf8(piece, run + filled_, lineEnd_)
+            : AppendEightBit(piece, run + filled_, lineEnd_, fileName_, &line_);
         filled_ = end - run;
         if (filled_ >= RunBytes)
             HandOnRun();
@@ -269,6 +281,7 @@ private:
     }
 
     TTextEncoding encoding_;
+    TLineEnd lineEnd_;
     QString fileName_;
     TSink sink_;
     QByteArray run_;
@@ -286,22 +299,24 @@ TDecodedText Decode(const QByteArray& contents, const QString& fileName, qsizety
     device.open(QIODevice::ReadOnly);
     TTextBuffer buffer;
     TDecodedText decoded;
-    decoded.Encoding = *ReadText(device, fileName, buffer, {}, partSize);
+    const TTextFormat format = *ReadText(device, fileName, buffer, {}, partSize);
+    decoded.Encoding = format.Encoding;
+    decoded.LineEnds = format.LineEnds;
     decoded.Text = buffer.ToString();
     return decoded;
 }
 
-QByteArray Encode(const QString& text, TTextEncoding encoding, const QString& fileName)
+QByteArray Encode(const QString& text, TTextEncoding encoding, TLineEnd lineEnd, const QString& fileName)
 {
     QByteArray encoded;
-    TEncoder encoder(encoding, fileName, [&encoded](const char* data, qsizetype size) { encoded.append(data, size); });
+    TEncoder encoder(encoding, lineEnd, fileName, [&encoded](const char* data, qsizetype size) { encoded.append(data, size); });
     encoder.Feed(text);
     encoder.Finish();
     return encoded;
 }
 
-std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, const TProgress& progress,
-                                  qsizetype partSize)
+std::optional<TTextFormat> Load(const QString& fileName, TTextBuffer& buffer, const TProgress& progress,
+                                qsizetype partSize)
 {
     QFile file;
     const int fd = OpenForReading(FileSystem::FindOnDisk(fileName));
@@ -313,10 +328,10 @@ std::optional<TTextEncoding> Load(const QString& fileName, TTextBuffer& buffer, 
     return ReadText(file, fileName, buffer, progress, partSize);
 }
 
-void WriteEncoded(FileSystem::TReplacement& file, const TTextBuffer& text, TTextEncoding encoding,
+void WriteEncoded(FileSystem::TReplacement& file, const TTextBuffer& text, TTextEncoding encoding, TLineEnd lineEnd,
                   const QString& fileName)
 {
-    TEncoder encoder(encoding, fileName, [&file](const char* data, qsizetype size) { file.Write(data, size); });
+    TEncoder encoder(encoding, lineEnd, fileName, [&file](const char* data, qsizetype size) { file.Write(data, size); });
     text.ForEachBlock([&encoder](QStringView block) { encoder.Feed(block); });
     encoder.Finish();
 }

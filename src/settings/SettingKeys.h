@@ -60,6 +60,12 @@ inline constexpr TIntegerKey Height{"Position", "Height", 480};
 
 inline constexpr TTextKey DebugArguments{"Debug", "Arguments", ""};
 
+// The files opened last, newest first.
+inline constexpr TTextKey RecentFiles[] = {{"Recent Files", "File1", ""},
+                                           {"Recent Files", "File2", ""},
+                                           {"Recent Files", "File3", ""},
+                                           {"Recent Files", "File4", ""}};
+
 } // namespace SettingKeys
 
 inline QString Read(const TIniFile& file, const TTextKey& key)

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QAction;
 class QMdiArea;
+class QMenu;
 class QWidget;
 class TEditForm;
 
@@ -22,6 +24,8 @@ public:
     virtual void LoadSettings() = 0;
     // The File menu's New, Open and Exit.
     virtual void NewChild() = 0;
+    // Puts the files opened last into Menu, before Before; choosing one opens it.
+    virtual void ShowRecentFiles(QMenu* menu, QAction* before) = 0;
     virtual void OpenChild() = 0;
     virtual void Exit1Click() = 0;
     // A passing note in the status bar, beside the caret's place.

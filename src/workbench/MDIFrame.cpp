@@ -3,10 +3,12 @@
 #include "About.h"
 #include "BuildProducts.h"
 #include "ClickLabel.h"
+#include "CommandLineFiles.h"
 #include "Clock.h"
 #include "Config.h"
 #include "ConsoleLinks.h"
 #include "ConsoleMenu.h"
+#include "ConsoleWindow.h"
 #include "Controls.h"
 #include "DebugCommands.h"
 #include "DialogOwner.h"
@@ -25,6 +27,7 @@
 #include "ProgramStarter.h"
 #include "ToolCommands.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -49,6 +52,9 @@ TFrameForm::TFrameForm(QWidget* parent)
     DeclareForm(this);
     setWindowTitle(QStringLiteral("Norvel"));
     setWindowIcon(WorkbenchIcon());
+    // Every other window of the program without an icon of its own (the help viewer, the
+    // consoles) carries the workbench's.
+    QApplication::setWindowIcon(WorkbenchIcon());
     setGeometry(360, 256, 640, 480);
 
     CreateMenus();
@@ -80,9 +86,15 @@ TFrameForm::TFrameForm(QWidget* parent)
     if (!Timer1->isActive())
         throw EOutOfResources();
     new TDialogOwner(this);
+    TConsoleWindow::OpenOver(MDIArea);
     activation_ = new TActivationWatcher(this, [this]() { Dispatch([this]() { MDIStart(); }); });
     connect(TSourceLineChoices::Instance(), &TSourceLineChoices::Chosen, this,
-            [this](const QString& fileName, int line) { Dispatch([&]() { ShowSourceLine(fileName, line); }); });
+            [this](const QString& fileName, int line, const QString& text) {
+                Dispatch([&]() {
+                    ShowSourceLine(fileName, line);
+                    ShowNote(text);
+                });
+            });
 }
 
 TFrameForm::~TFrameForm()
@@ -108,6 +120,13 @@ void TFrameForm::CreateMenus()
     TileHoriz = Window1->addAction(QStringLiteral("&Tile Horiz"));
     Cascade1 = Window1->addAction(QStringLiteral("&Cascade"));
     ArrangeIcons1 = Window1->addAction(QStringLiteral("&Arrange Icons"));
+    Window1->addSeparator();
+    NextWindow1 = Window1->addAction(QStringLiteral("Ne&xt Window"));
+    NextWindow1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    PreviousWindow1 = Window1->addAction(QStringLiteral("Pre&vious Window"));
+    PreviousWindow1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+    CloseWindow1 = Window1->addAction(QStringLiteral("C&lose Window"));
+    CloseWindow1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     Window1->addSeparator();
     NextError1 = Window1->addAction(QStringLiteral("&Next Error"));
     NextError1->setShortcut(QKeySequence(Qt::Key_F8));
@@ -153,7 +172,12 @@ void TFrameForm::ConnectHandlers()
         if (auto* editor = qobject_cast<TEditForm*>(window))
             lastEditor_ = editor;
     });
+    connect(MDIArea, &QMdiArea::subWindowActivated, this, &TFrameForm::LeaveCloseKeyToTheMenu);
     connect(Window1, &QMenu::aboutToShow, this, &TFrameForm::FillWindowMenu);
+    connect(File1, &QMenu::aboutToShow, this, [this]() { ShowRecentFiles(File1, Exit1); });
+    connect(NextWindow1, &QAction::triggered, MDIArea, &QMdiArea::activateNextSubWindow);
+    connect(PreviousWindow1, &QAction::triggered, MDIArea, &QMdiArea::activatePreviousSubWindow);
+    connect(CloseWindow1, &QAction::triggered, MDIArea, &QMdiArea::closeActiveSubWindow);
     connect(NextError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(true); });
     connect(PreviousError1, &QAction::triggered, this, []() { ConsoleMenu::ChooseNextError(false); });
 }
@@ -190,6 +214,11 @@ void TFrameForm::ShowCommand(const QString& text)
     Label3->setToolTip(text);
 }
 
+void TFrameForm::ShowRecentFiles(QMenu* menu, QAction* before)
+{
+    recentFiles_.ShowIn(menu, before, [this](const QString& name) { Dispatch([&]() { OpenSourceFile(name); }); });
+}
+
 void TFrameForm::MergeMenus()
 {
     // The Debug menu stands after an editor's menus (group 1), before Window.
@@ -207,6 +236,19 @@ void TFrameForm::MergeMenus()
     const bool ownFileShown = menus.contains(File1);
     New1->setShortcut(ownFileShown ? QKeySequence(QStringLiteral("Ctrl+N")) : QKeySequence());
     Open1->setShortcut(ownFileShown ? QKeySequence(QStringLiteral("Ctrl+O")) : QKeySequence());
+}
+
+// A window's own menu closes it with Ctrl+F4 too; the Window menu's Close Window takes the key
+// alone, since a key held by two actions fires neither.
+void TFrameForm::LeaveCloseKeyToTheMenu(QMdiSubWindow* window)
+{
+    if (!window || !window->systemMenu())
+        return;
+    for (QAction* item : window->systemMenu()->actions()) {
+        QList<QKeySequence> keys = item->shortcuts();
+        if (keys.removeAll(CloseWindow1->shortcut()) > 0)
+            item->setShortcuts(keys);
+    }
 }
 
 void TFrameForm::FillWindowMenu()
@@ -261,6 +303,8 @@ TEditForm* TFrameForm::CreateEditor()
 
 void TFrameForm::ShowChild(TEditForm* child)
 {
+    if (child->isMinimized())
+        child->showNormal();
     child->show();
     MDIArea->setActiveSubWindow(child);
 }
@@ -290,6 +334,7 @@ TEditForm* TFrameForm::OpenSourceFile(const QString& FileName)
     child->setWindowTitle(FileNames::DisplayName(FileName));
     Settings.LastDir = FileNames::ExtractFilePath(FileName);
     Settings.SettingsChanged = true;
+    recentFiles_.Add(FileName);
     return child.release();
 }
 
@@ -314,8 +359,6 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
     const QString name = onDisk.isEmpty() ? FileName : onDisk;
     TEditForm* editor = FindEditor(name);
     if (editor) {
-        if (editor->isMinimized())
-            editor->showNormal();
         ShowChild(editor);
     } else {
         editor = OpenSourceFile(name);
@@ -325,6 +368,27 @@ void TFrameForm::ShowSourceLine(const QString& FileName, int Line)
     editor->ShowLine(Line);
     raise();
     activateWindow();
+}
+
+void TFrameForm::TakeHandedFiles(const QStringList& files)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    QStringList closed;
+    for (const QString& file : files) {
+        TEditForm* editor = FindEditor(file);
+        if (!editor) {
+            closed.append(file);
+            continue;
+        }
+        ShowChild(editor);
+        recentFiles_.Add(file);
+        Settings.SettingsChanged = true;
+    }
+    if (!closed.isEmpty())
+        OpenFilesFromCommandLine(*this, closed);
 }
 
 QFileDialog* TFrameForm::CreateOpenFileDialog()
@@ -358,10 +422,12 @@ void TFrameForm::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
     Dispatch([&]() { mayClose = EditorsMayClose(); });
-    if (mayClose)
+    if (mayClose) {
+        recentFiles_.SaveIfChanged();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TFrameForm::TileVertClick()
@@ -418,6 +484,7 @@ void TFrameForm::Label1Click()
         Settings.SettingsChanged = true;
     if (Settings.SettingsChanged) {
         SaveFrameSettings(this);
+        recentFiles_.SaveIfChanged();
         writtenPlacement_ = frameGeometry();
     }
 }

@@ -3,6 +3,7 @@
 #include "FileDialogState.h"
 #include "FolderIndex.h"
 #include "OnDemand.h"
+#include "RecentFiles.h"
 #include "SettingsStore.h"
 #include "Workbench.h"
 
@@ -13,11 +14,13 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QFileDialog;
 class QPushButton;
 class QTimer;
 class TCaretPlace;
+class TLineEndPanel;
 class QWidget;
 class TActivationWatcher;
 class TDebugCommands;
@@ -42,6 +45,7 @@ public:
     void LoadSettings() override;
     void ShowNote(const QString& note) override;
     void ShowCommand(const QString& text) override;
+    void ShowRecentFiles(QMenu* menu, QAction* before) override;
     // Opens a file in a new editor window as the Open button does: the stored font, the file's
     // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
     TEditForm* OpenSourceFile(const QString& FileName);
@@ -49,6 +53,9 @@ public:
     // editor window that already holds the file (found without regard to case), or else in a
     // new one opened as the Open button would; a line past the end shows the last line.
     void ShowSourceLine(const QString& FileName, int Line);
+    // Files another start of the program handed over: the workbench comes to the front, a file
+    // already open comes forward, the others open as the command line's do.
+    void TakeHandedFiles(const QStringList& files);
 
     QMdiArea* MDIArea = nullptr;
 
@@ -63,6 +70,9 @@ public:
     QAction* TileHoriz = nullptr;
     QAction* Cascade1 = nullptr;
     QAction* ArrangeIcons1 = nullptr;
+    QAction* NextWindow1 = nullptr;
+    QAction* PreviousWindow1 = nullptr;
+    QAction* CloseWindow1 = nullptr;
     QAction* NextError1 = nullptr;
     QAction* PreviousError1 = nullptr;
     QMenu* Help1 = nullptr;
@@ -102,6 +112,8 @@ public:
     QLabel* Label3 = nullptr;
     // Where the caret of the active editor window stands, beside the file name.
     TCaretPlace* CaretPlace = nullptr;
+    // The line ends of the active editor window, beside the caret's place.
+    TLineEndPanel* LineEndPanel = nullptr;
 
     QTimer* Timer1 = nullptr;
     // The Debug menu and the debugging session it drives.
@@ -148,6 +160,7 @@ private:
     void ConnectHandlers();
     void MergeMenus();
     void FillWindowMenu();
+    void LeaveCloseKeyToTheMenu(QMdiSubWindow* window);
     bool EditorsMayClose();
     TEditForm* CreateEditor();
     void ShowChild(TEditForm* child);
@@ -163,6 +176,7 @@ private:
     // The editor active last: the file the lights and buttons serve while another window (the
     // CPU window) is active.
     QPointer<TEditForm> lastEditor_;
+    TRecentFiles recentFiles_;
 };
 
 extern TFrameForm* FrameForm;

@@ -3,6 +3,7 @@
 #include "ClickLabel.h"
 #include "FormLook.h"
 #include "LineColumn.h"
+#include "LineEndPanel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -109,7 +110,9 @@ void TFrameForm::CreateStatusBar()
     Panel2->setFixedWidth(90);
     CaretPlace = new TCaretPlace(MDIArea, Panel1);
     layout->addWidget(Panel4, 1);
+    LineEndPanel = new TLineEndPanel(MDIArea, Panel1);
     layout->addWidget(CaretPlace);
+    layout->addWidget(LineEndPanel);
     layout->addWidget(Panel3);
     layout->addWidget(Panel2);
 }

@@ -47,6 +47,8 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments)
             help = true;
         else if (argument == u"--version")
             version = true;
+        else if (argument == u"--new-instance" || argument == u"-n")
+            parsed.NewInstance = true;
         else if (ToolkitFlags.contains(name) || IsJoinedToolkitOption(name))
             parsed.ToolkitOptions.append(argument);
         else if (ToolkitOptionsWithValue.contains(name) && i + 1 < arguments.size())
@@ -56,11 +58,11 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments)
     }
     using Action = TProgramArguments::Action;
     if (help)
-        return {Action::PrintHelp, {}, {}, {}};
+        return {Action::PrintHelp, {}, {}, {}, false};
     if (version)
-        return {Action::PrintVersion, {}, {}, {}};
+        return {Action::PrintVersion, {}, {}, {}, false};
     if (!unknown.isEmpty())
-        return {Action::Refuse, {}, {}, QStringLiteral("unknown option %1").arg(unknown)};
+        return {Action::Refuse, {}, {}, QStringLiteral("unknown option %1").arg(unknown), false};
     parsed.Request = Action::Run;
     return parsed;
 }
@@ -69,10 +71,12 @@ QString UsageText()
 {
     return QStringLiteral("Usage: norvel [FILE]...\n"
                           "A workbench for writing and building x86 assembly-language programs.\n"
-                          "Opens an editor window for each FILE.\n"
+                          "Opens an editor window for each FILE, in the workbench already running on\n"
+                          "this display when there is one.\n"
                           "\n"
-                          "  -h, --help     show this help and exit\n"
-                          "      --version  show the version and exit\n");
+                          "  -n, --new-instance  start another workbench beside the running one\n"
+                          "  -h, --help          show this help and exit\n"
+                          "      --version       show the version and exit\n");
 }
 
 QString VersionText()

@@ -11,6 +11,7 @@ struct TProgramArguments {
     QStringList Files;          // Run: the files to open, in the order given
     QStringList ToolkitOptions; // Run: the toolkit's own options (-style, -platform...), for it alone
     QString Problem;            // Refuse: what is wrong with the command line
+    bool NewInstance = false;   // Run: a workbench of its own, beside one already running
 };
 
 // Reads the arguments after the program name, before the toolkit sees any, so that a wrong

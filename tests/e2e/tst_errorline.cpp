@@ -155,6 +155,8 @@ void TestErrorLine::doubleClickOnErrorShowsTheSourceLine()
     // the line.
     QString selected;
     do {
+        // The workbench came up over the console at the last try; the console is brought back up.
+        XDriver::Run({QStringLiteral("windowraise"), console});
         DoubleClick(console, QPoint(60, 40));
         XDriver::Keys(window_, {QStringLiteral("shift+End")});
         selected = CopySelection(window_);

@@ -139,8 +139,6 @@ private slots:
     void fileDialogsShowWhatTheyShowedLast_data();
     void fileDialogsShowWhatTheyShowedLast();
 
-    void lineEndsBecomeCrLf_data();
-    void lineEndsBecomeCrLf();
     void encodingKeptOnSave_data();
     void encodingKeptOnSave();
     void shiftReturnBreaksTheLine();
@@ -274,12 +272,14 @@ void TestEditor::menuItems_data()
                           << QStringList{"&New", "&Open", "&Close", "", "&Save", "Save &As...", "", "&Print",
                                          "Prin&t Setup...", "", "E&xit"}
                           << QStringList{"Ctrl+N", "Ctrl+O", "", "", "Ctrl+S", "", "", "Ctrl+P", "", "", ""};
-    // Behind the last separator of Edit and Character, the additions for learners.
+    // Behind the last separator of Edit and Character, the additions for learners; last in
+    // Edit, the line ends the file is saved with.
     QTest::newRow("Edit") << 1 << "&Edit" << 1
                           << QStringList{"Cu&t", "&Copy", "&Paste", "De&lete", "", "Select &All", "", "&Find...",
-                                         "Find &Next", "Find Pre&vious", "&Replace...", "&Go to Line..."}
+                                         "Find &Next", "Find Pre&vious", "&Replace...", "&Go to Line...",
+                                         "Line &Ends"}
                           << QStringList{"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "", "", "", "Ctrl+F", "F3",
-                                         "Shift+F3", "Ctrl+H", "Ctrl+G"};
+                                         "Shift+F3", "Ctrl+H", "Ctrl+G", ""};
     QTest::newRow("Character") << 2 << "&Character" << 1
                                << QStringList{"&Left", "&Right", "&Center", "", "&WordWrap", "", "&Font...", "",
                                               "Line &Numbers", "C&olours"}
@@ -318,7 +318,8 @@ void TestEditor::menuItems()
         {editor->New1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
          editor->Print1, editor->PrintSetup1, editor->N3, editor->Exit1},
         {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1, nullptr,
-         editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1},
+         editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1,
+         editor->LineEnds1->menuAction()},
         {editor->Left1, editor->Right1, editor->Center1, nullptr, editor->WordWrap1, nullptr, editor->Font1, nullptr,
          editor->LineNumbers1, editor->Colours1}};
     QCOMPARE(entry.Menu, (QList<QMenu*>{editor->File1, editor->Edit1, editor->Character1}[menu]));
@@ -1038,38 +1039,15 @@ void TestEditor::fileDialogsShowWhatTheyShowedLast()
     QCOMPARE(frame_->MDIChildCount(), 1);
 }
 
-void TestEditor::lineEndsBecomeCrLf_data()
-{
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QByteArray>("saved");
-    QTest::newRow("LF only, last line ended") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("LF only, last line open") << QByteArray("a\nb") << QByteArray("a\r\nb");
-    QTest::newRow("CR only, last line ended") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("CR only, last line open") << QByteArray("a\rb") << QByteArray("a\r\nb");
-    QTest::newRow("empty lines kept") << QByteArray("\n\na\n\n") << QByteArray("\r\n\r\na\r\n\r\n");
-}
-
-void TestEditor::lineEndsBecomeCrLf()
-{
-    QFETCH(QByteArray, contents);
-    QFETCH(QByteArray, saved);
-    QVERIFY(WriteFile(Work("lines.asm"), contents));
-    TEditForm* editor = OpenThroughDialog(Work("lines.asm"));
-    QVERIFY(editor);
-    editor->Save1->trigger();
-    QCOMPARE(ReadFile(Work("lines.asm")), saved);
-    QCOMPARE(ReadFile(Work("lines.BAK")), contents);
-}
-
 void TestEditor::encodingKeptOnSave_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QByteArray>("saved");
     QTest::newRow("Latin-1 with a no-break space")
-        << QByteArray("; Gr\xFC\xDF""e\xA0und \xE9t\xE9\ndb 'caf\xE9'") << QByteArray("; Gr\xFC\xDF""e\xA0und \xE9t\xE9\r\ndb 'caf\xE9'");
+        << QByteArray("; Gr\xFC\xDF""e\xA0und \xE9t\xE9\ndb 'caf\xE9'") << QByteArray("; Gr\xFC\xDF""e\xA0und \xE9t\xE9\ndb 'caf\xE9'");
     QTest::newRow("CP437 box drawing")
         << QByteArray("\xC9\xCD\xBB\r\n\xBA\xB0\xBA\n\xC8\xCD\xBC\r\n") << QByteArray("\xC9\xCD\xBB\r\n\xBA\xB0\xBA\r\n\xC8\xCD\xBC\r\n");
-    QTest::newRow("UTF-8") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n");
+    QTest::newRow("UTF-8") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n") << QByteArray("; \xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n");
     QTest::newRow("UTF-8: line separator, no-break space, other non-characters, a mark")
         << QByteArray("\xEF\xBB\xBF" "a\xE2\x80\xA8" "b\xC2\xA0" "c\xEF\xB7\x92\xEF\xBF\xBF\xF0\x9F\x98\x80\r\n")
         << QByteArray("\xEF\xBB\xBF" "a\xE2\x80\xA8" "b\xC2\xA0" "c\xEF\xB7\x92\xEF\xBF\xBF\xF0\x9F\x98\x80\r\n");

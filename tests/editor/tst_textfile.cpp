@@ -8,8 +8,17 @@
 #include <QtTest>
 
 #include <optional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(TTextEncoding)
+Q_DECLARE_METATYPE(TLineEnd)
+Q_DECLARE_METATYPE(TLineEnds)
+
+char* toString(const TLineEnds& lineEnds)
+{
+    const QString style = LineEnds::Caption({lineEnds.Style, false});
+    return qstrdup(qPrintable(lineEnds.Mixed ? style + " among others" : style));
+}
 
 class TestTextFile : public QObject {
     Q_OBJECT
@@ -21,7 +30,8 @@ private slots:
     void choosesEncoding();
     void eightBitTextRoundTripsByteForByte_data();
     void eightBitTextRoundTripsByteForByte();
-    void encodesLineBreaksAsCrLf();
+    void encodesLineBreaks_data();
+    void encodesLineBreaks();
     void refusesNulByte();
     void refusesCharacterTheEightBitSetCannotHold();
     void writeCreatesAndReplaces();
@@ -46,7 +56,7 @@ bool DecodesAlikeInSmallParts(const QByteArray& contents, const TDecodedText& wh
 {
     for (qsizetype partSize = 1; partSize <= 4; ++partSize) {
         const TDecodedText decoded = TextFile::Decode(contents, "x.asm", partSize);
-        if (decoded.Text != whole.Text || decoded.Encoding != whole.Encoding) {
+        if (decoded.Text != whole.Text || decoded.Encoding != whole.Encoding || decoded.LineEnds != whole.LineEnds) {
             qWarning("parts of %lld bytes decode otherwise", qlonglong(partSize));
             return false;
         }
@@ -72,22 +82,29 @@ void TestTextFile::decodesLineEnds_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("text");
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\nb\n";
-    QTest::newRow("LF only") << QByteArray("a\nb\n") << "a\nb\n";
-    QTest::newRow("CR only") << QByteArray("a\rb\r") << "a\nb\n";
-    QTest::newRow("no break after the last line") << QByteArray("a\nb") << "a\nb";
-    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb";
-    QTest::newRow("mixed") << QByteArray("1\r2\n3\r\n4") << "1\n2\n3\n4";
-    QTest::newRow("empty") << QByteArray() << "";
+    QTest::addColumn<TLineEnds>("lineEnds");
+    using enum TLineEnd;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\nb\n" << TLineEnds{CrLf, false};
+    QTest::newRow("LF only") << QByteArray("a\nb\n") << "a\nb\n" << TLineEnds{Lf, false};
+    QTest::newRow("CR only") << QByteArray("a\rb\r") << "a\nb\n" << TLineEnds{Cr, false};
+    QTest::newRow("no break after the last line") << QByteArray("a\nb") << "a\nb" << TLineEnds{Lf, false};
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << "a\n\nb" << TLineEnds{CrLf, true};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb" << TLineEnds{Lf, true};
+    QTest::newRow("mixed, one of each") << QByteArray("1\r2\n3\r\n4") << "1\n2\n3\n4" << TLineEnds{CrLf, true};
+    QTest::newRow("mixed, most CR") << QByteArray("1\r2\r\n3\r4\n5\r") << "1\n2\n3\n4\n5\n"
+                                    << TLineEnds{Cr, true};
+    QTest::newRow("empty") << QByteArray() << "" << TLineEnds{CrLf, false};
+    QTest::newRow("one line") << QByteArray("mov ax,1") << "mov ax,1" << TLineEnds{CrLf, false};
 }
 
 void TestTextFile::decodesLineEnds()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, text);
+    QFETCH(TLineEnds, lineEnds);
     const TDecodedText decoded = TextFile::Decode(contents, "x.asm");
     QCOMPARE(decoded.Text, text);
+    QCOMPARE(decoded.LineEnds, lineEnds);
     QVERIFY(DecodesAlikeInSmallParts(contents, decoded));
 }
 
@@ -122,7 +139,7 @@ void TestTextFile::choosesEncoding()
     const TDecodedText decoded = TextFile::Decode(contents, "x.asm");
     QCOMPARE(decoded.Encoding, encoding);
     QCOMPARE(decoded.Text, text);
-    QCOMPARE(TextFile::Encode(decoded.Text, decoded.Encoding, "x.asm"), contents);
+    QCOMPARE(TextFile::Encode(decoded.Text, decoded.Encoding, decoded.LineEnds.Style, "x.asm"), contents);
     QVERIFY(DecodesAlikeInSmallParts(contents, decoded));
 }
 
@@ -144,14 +161,37 @@ void TestTextFile::eightBitTextRoundTripsByteForByte()
     QFETCH(QByteArray, contents);
     const TDecodedText decoded = TextFile::Decode(contents, "x.asm");
     QCOMPARE(decoded.Encoding, TTextEncoding::EightBit);
-    QCOMPARE(TextFile::Encode(decoded.Text, decoded.Encoding, "x.asm"), contents);
+    QCOMPARE(TextFile::Encode(decoded.Text, decoded.Encoding, decoded.LineEnds.Style, "x.asm"), contents);
 }
 
-void TestTextFile::encodesLineBreaksAsCrLf()
+void TestTextFile::encodesLineBreaks_data()
 {
-    QCOMPARE(TextFile::Encode("a\n\nb", TTextEncoding::Utf8, "x"), QByteArray("a\r\n\r\nb"));
-    QCOMPARE(TextFile::Encode("a\n", TTextEncoding::EightBit, "x"), QByteArray("a\r\n"));
-    QCOMPARE(TextFile::Encode("", TTextEncoding::Utf8, "x"), QByteArray());
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TTextEncoding>("encoding");
+    QTest::addColumn<TLineEnd>("lineEnd");
+    QTest::addColumn<QByteArray>("encoded");
+    const QString utf8 = QString::fromUtf8("\n\xC3\xA9\nb\n");
+    const QString eightBit = QString::fromLatin1("\n\xE9\nb\n");
+    for (const auto& [name, lineEnd, end] : {std::tuple{"CR LF", TLineEnd::CrLf, QByteArray("\r\n")},
+                                             std::tuple{"LF", TLineEnd::Lf, QByteArray("\n")},
+                                             std::tuple{"CR", TLineEnd::Cr, QByteArray("\r")}}) {
+        QTest::addRow("UTF-8, %s", name) << utf8 << TTextEncoding::Utf8 << lineEnd
+                                         << end + "\xC3\xA9" + end + "b" + end;
+        QTest::addRow("8-bit, %s", name) << eightBit << TTextEncoding::EightBit << lineEnd
+                                         << end + "\xE9" + end + "b" + end;
+        QTest::addRow("a long ASCII run, %s", name) << QString(40, u'a') + "\n" << TTextEncoding::Utf8 << lineEnd
+                                                    << QByteArray(40, 'a') + end;
+        QTest::addRow("empty, %s", name) << QString() << TTextEncoding::Utf8 << lineEnd << QByteArray();
+    }
+}
+
+void TestTextFile::encodesLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(TTextEncoding, encoding);
+    QFETCH(TLineEnd, lineEnd);
+    QFETCH(QByteArray, encoded);
+    QCOMPARE(TextFile::Encode(text, encoding, lineEnd, "x"), encoded);
 }
 
 void TestTextFile::refusesNulByte()
@@ -171,7 +211,8 @@ void TestTextFile::refusesNulByte()
 void TestTextFile::refusesCharacterTheEightBitSetCannotHold()
 {
     try {
-        TextFile::Encode(QString::fromUtf8("caf\xC3\xA9\nprice: \xE2\x82\xAC"), TTextEncoding::EightBit, "old.asm");
+        TextFile::Encode(QString::fromUtf8("caf\xC3\xA9\nprice: \xE2\x82\xAC"), TTextEncoding::EightBit, TLineEnd::Lf,
+                         "old.asm");
         QFAIL("a character beyond the 8-bit set was written");
     } catch (const EEncodingError& error) {
         QCOMPARE(error.Message(), QString::fromUtf8("Cannot save file old.asm: line 2 holds the character "
@@ -275,7 +316,9 @@ void TestTextFile::decodesAcrossPartBoundaries()
     const QString name = env.Work("parts.asm");
     QVERIFY(WriteFile(name, contents));
     TTextBuffer buffer;
-    QCOMPARE(TextFile::Load(name, buffer, {}, partSize), std::optional<TTextEncoding>(encoding));
+    const std::optional<TTextFormat> format = TextFile::Load(name, buffer, {}, partSize);
+    QVERIFY(format);
+    QCOMPARE(format->Encoding, encoding);
     QCOMPARE(buffer.ToString(), text);
 }
 
@@ -370,12 +413,12 @@ void TestTextFile::writesFromBufferAsFromString()
     const QString name = env.Work("out.asm");
     QVERIFY(WriteFile(name, "before"));
     QByteArray expected;
-    const QString expectedError = ErrorOf([&] { expected = TextFile::Encode(text, encoding, name); });
+    const QString expectedError = ErrorOf([&] { expected = TextFile::Encode(text, encoding, TLineEnd::CrLf, name); });
     TTextBuffer buffer;
     buffer.SetText(text);
     const QString error = ErrorOf([&] {
         FileSystem::TReplacement file(name);
-        TextFile::WriteEncoded(file, buffer, encoding, name);
+        TextFile::WriteEncoded(file, buffer, encoding, TLineEnd::CrLf, name);
         file.Finish();
         file.PutInPlace();
     });
@@ -413,12 +456,15 @@ void TestTextFile::largeFileRoundTripsByteForByte()
         QCOMPARE(file.write(lastLine), lastLine.size());
     }
     TTextBuffer buffer;
-    QCOMPARE(TextFile::Load(name, buffer), std::optional<TTextEncoding>(encoding));
+    const std::optional<TTextFormat> format = TextFile::Load(name, buffer);
+    QVERIFY(format);
+    QCOMPARE(format->Encoding, encoding);
+    QCOMPARE(format->LineEnds, (TLineEnds{TLineEnd::CrLf, false}));
     const QString copy = env.Work("copy.asm");
     QVERIFY(WriteFile(copy, ""));
     {
         FileSystem::TReplacement file(copy);
-        TextFile::WriteEncoded(file, buffer, encoding, copy);
+        TextFile::WriteEncoded(file, buffer, encoding, format->LineEnds.Style, copy);
         file.Finish();
         file.PutInPlace();
     }

@@ -1,10 +1,13 @@
 #include "HelpCommands.h"
 #include "HelpEngine.h"
+#include "HelpListDialog.h"
 #include "HelpViewer.h"
 #include "TestSupport.h"
 #include "WinHelpWriter.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -101,6 +104,7 @@ private slots:
     void jumpFindsTopicByContext();
     void missingContextShowsContentsAndNote();
     void hotlinkLeadsToItsTopicAndBack();
+    void searchHistoryAndBrowse();
     void boldItalicAndFixedPitchShown();
     void writtenFilesShown_data();
     void writtenFilesShown();
@@ -139,7 +143,7 @@ void TestWinHelp::contentsShowsContentsTopic()
     THelpViewer* viewer = HelpViewer();
     QVERIFY(viewer->isVisible());
     QVERIFY(Text().contains("This is the contents topic."));
-    QCOMPARE(viewer->windowTitle(), QString("X86 Instructions - Help"));
+    QCOMPARE(viewer->windowTitle(), QString("X86 Instructions"));
     QCOMPARE(viewer->CurrentFile(), env_->Work("x86.hlp"));
     QCOMPARE(viewer->CurrentTopic(), QString());
     QVERIFY(!viewer->Message->isVisible());
@@ -213,6 +217,48 @@ void TestWinHelp::hotlinkLeadsToItsTopicAndBack()
     QVERIFY(HelpViewer()->BackButton->isEnabled());
     QTest::mouseClick(HelpViewer()->BackButton, Qt::LeftButton);
     QTRY_COMPARE(browser->documentTitle(), QString("Chapter 1: MOV"));
+}
+
+// Search finds a topic by keyword, narrowed by the word typed; << and >> walk the topics in
+// the file's order; History returns to a topic shown before.
+void TestWinHelp::searchHistoryAndBrowse()
+{
+    QVERIFY(WriteFile(env_->Work("x86.hlp"), halibutHelp_));
+    ShowContents("x86.hlp");
+    THelpViewer* viewer = HelpViewer();
+    QTextBrowser* browser = viewer->Browser;
+
+    QStringList listed;
+    WhenModal<THelpListDialog>([&listed](THelpListDialog* search) {
+        for (int row = 0; row < search->List->count(); ++row)
+            listed << search->List->item(row)->text();
+        QTest::keyClicks(search->Word, "F");
+        QTest::keyClick(search->Word, Qt::Key_Return);
+    });
+    QTest::mouseClick(viewer->SearchButton, Qt::LeftButton);
+    QCOMPARE(listed, (QStringList{"far jump", "interrupt", "JMPF"}));
+    QTRY_COMPARE(browser->documentTitle(), QString("Chapter 3: JMP"));
+
+    const QList<std::pair<QPushButton*, QString>> walk = {
+        {viewer->NextTopicButton, "Chapter 4: INT"},     {viewer->NextTopicButton, "Chapter 5: LOOP"},
+        {viewer->PreviousTopicButton, "Chapter 4: INT"}, {viewer->PreviousTopicButton, "Chapter 3: JMP"},
+        {viewer->PreviousTopicButton, "Chapter 2: ADD"}, {viewer->PreviousTopicButton, "Chapter 1: MOV"}};
+    for (const auto& [button, title] : walk) {
+        QVERIFY2(button->isEnabled(), qPrintable(title));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(browser->documentTitle(), title);
+    }
+
+    QStringList shown;
+    WhenModal<THelpListDialog>([&shown](THelpListDialog* history) {
+        for (int row = 0; row < history->List->count(); ++row)
+            shown << history->List->item(row)->text();
+        history->List->setCurrentRow(2);
+        QTest::keyClick(history->List, Qt::Key_Return);
+    });
+    QTest::mouseClick(viewer->HistoryButton, Qt::LeftButton);
+    QCOMPARE(shown.mid(0, 3), (QStringList{"Chapter 1: MOV", "Chapter 2: ADD", "Chapter 3: JMP"}));
+    QTRY_COMPARE(browser->documentTitle(), QString("Chapter 3: JMP"));
 }
 
 void TestWinHelp::boldItalicAndFixedPitchShown()

@@ -261,7 +261,7 @@ void TestInstalled::opensTheFileGivenAndFindsItsHelp()
     XDriver::Keys(window, {QStringLiteral("alt+f")});
     QTest::qWait(300);
     XDriver::Keys(window, {QStringLiteral("Left"), QStringLiteral("Return")});
-    const QString help = XDriver::WaitForWindow(QStringLiteral("Norvel Help - Help"));
+    const QString help = XDriver::WaitForWindow(QStringLiteral("^Norvel Help$"));
     QVERIFY2(!help.isEmpty(), "Norvel Help showed no help window");
     XDriver::Keys(help, {QStringLiteral("shift+Tab")}); // from the Contents button into the text
     QTRY_VERIFY_WITH_TIMEOUT(CopyFocusedText(help).contains(QStringLiteral("Norvel")), 10000);

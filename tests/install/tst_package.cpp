@@ -86,7 +86,7 @@ void TestPackage::declaresWhatTheProgramNeeds_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("package");
-    for (const char* qtLibrary : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6"})
+    for (const char* qtLibrary : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6", "libqt6network6"})
         QTest::addRow("Depends %s", qtLibrary) << "Depends" << qtLibrary;
     QTest::newRow("Depends libc6") << "Depends" << "libc6";
     QTest::newRow("Recommends dosbox") << "Recommends" << "dosbox";

@@ -271,7 +271,7 @@ QString TTextAreaModel::CheckSave()
 {
     const QString name = state_->Folder.filePath(QStringLiteral("model.asm"));
     FileSystem::TReplacement file(name);
-    TextFile::WriteEncoded(file, state_->Area->buffer(), TTextEncoding::Utf8, name);
+    TextFile::WriteEncoded(file, state_->Area->buffer(), TTextEncoding::Utf8, TLineEnd::CrLf, name);
     file.Finish();
     file.PutInPlace();
     const QByteArray expected = QString(state_->Model.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8();

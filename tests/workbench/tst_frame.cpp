@@ -1,3 +1,4 @@
+#include "IniFile.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "TestSupport.h"
@@ -37,6 +38,8 @@ private slots:
     void resizeThenClickPutsTheStoredSizeBack();
     void longStatusTextsKeepTheWindowSize();
     void windowMenuListsAndActivatesEditors();
+    void keysWalkAndCloseWindows();
+    void recentFilesInTheFileMenus();
     void tiling_data();
     void tiling();
     void cascadeAndArrangeIcons();
@@ -115,9 +118,10 @@ void TestFrame::menus_data()
     QTest::newRow("File") << "&File" << QStringList{"&New", "&Open...", "", "E&xit"}
                           << QStringList{"Ctrl+N", "Ctrl+O", "", ""};
     QTest::newRow("Window") << "&Window"
-                            << QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "", "&Next Error",
-                                           "&Previous Error"}
-                            << QStringList{"", "", "", "", "", "F8", "Shift+F8"};
+                            << QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "", "Ne&xt Window",
+                                           "Pre&vious Window", "C&lose Window", "", "&Next Error", "&Previous Error"}
+                            << QStringList{"", "", "", "", "", "Ctrl+F6", "Ctrl+Shift+F6", "Ctrl+F4", "", "F8",
+                                           "Shift+F8"};
     QTest::newRow("Help") << "Help" << QStringList{"Norvel Help", "Asm Help", "X86 Help", "", "About"}
                           << QStringList{"", "", "", "", ""};
 }
@@ -335,6 +339,7 @@ void TestFrame::longStatusTextsKeepTheWindowSize()
     const QString longText(400, u'x');
     frame_->Label2->setText(longText);
     frame_->Label3->setText(longText);
+    frame_->ShowNote(longText);
     QTest::qWait(50);
     QCOMPARE(frame_->frameGeometry().size(), QSize(640, 480));
 }
@@ -353,12 +358,103 @@ void TestFrame::windowMenuListsAndActivatesEditors()
         QStringList captions;
         for (QAction* item : frame_->Window1->actions())
             captions << item->text();
-        QCOMPARE(captions, (QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "", "&Next Error",
-                                        "&Previous Error", "", "&1 /work/one.asm", "&2 Untitled"}));
+        QCOMPARE(captions.mid(captions.indexOf("&Previous Error")), (QStringList{"&Previous Error", "", "&1 /work/one.asm", "&2 Untitled"}));
     }
     QVERIFY(frame_->ActiveMDIChild() != first);
-    frame_->Window1->actions().at(8)->trigger();
+    frame_->Window1->actions().at(frame_->Window1->actions().size() - 2)->trigger();
     QCOMPARE(frame_->ActiveMDIChild(), first);
+}
+
+// Ctrl+F6 and Ctrl+Shift+F6 go round the windows, Ctrl+F4 closes the active one, typed where
+// the typing goes.
+void TestFrame::keysWalkAndCloseWindows()
+{
+    CreateFrame();
+    QVERIFY(ShowWorkbench(*frame_));
+    QList<TEditForm*> editors;
+    for (int i = 0; i < 3; ++i) {
+        frame_->NewChild();
+        editors << frame_->ActiveMDIChild();
+    }
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    const auto press = [](QKeyCombination key) {
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    };
+    press(Qt::CTRL | Qt::Key_F6);
+    QCOMPARE(frame_->ActiveMDIChild(), editors[0]);
+    press(Qt::CTRL | Qt::Key_F6);
+    QCOMPARE(frame_->ActiveMDIChild(), editors[1]);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_F6);
+    QCOMPARE(frame_->ActiveMDIChild(), editors[0]);
+    QCOMPARE(QApplication::focusWidget(), editors[0]->Memo1);
+
+    // A window with changes asks first; Cancel keeps it.
+    QTest::keyClicks(editors[0]->Memo1, "x");
+    MessageBoxAnswers answers({QMessageBox::Cancel});
+    press(Qt::CTRL | Qt::Key_F4);
+    QCOMPARE(answers.Texts, QStringList{"Save Changes to 'Untitled'?"});
+    QCOMPARE(frame_->MDIChildCount(), 3);
+    editors[0]->Memo1->setModified(false);
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), editors[0]->Memo1);
+    press(Qt::CTRL | Qt::Key_F4);
+    QTRY_COMPARE(frame_->MDIChildCount(), 2);
+    QVERIFY(!frame_->MDIArea->subWindowList().contains(editors[0]));
+}
+
+namespace {
+
+// The captions of Menu's items as it opens.
+QStringList CaptionsOf(QMenu* menu)
+{
+    emit menu->aboutToShow();
+    QStringList captions;
+    for (QAction* item : menu->actions())
+        captions << item->text();
+    return captions;
+}
+
+} // namespace
+
+// The last four files opened are at the end of both File menus, newest first, and stay in the
+// settings file for the next start.
+void TestFrame::recentFilesInTheFileMenus()
+{
+    CreateFrame();
+    QVERIFY(ShowWorkbench(*frame_));
+    QCOMPARE(CaptionsOf(frame_->File1), (QStringList{"&New", "&Open...", "", "E&xit"}));
+    const QStringList names{"a.asm", "b.asm", "c&d.asm", "e.asm", "f.asm"};
+    for (const QString& name : names) {
+        QVERIFY(WriteFile(env_->Work(name), "nop\r\n"));
+        frame_->OpenSourceFile(env_->Work(name));
+    }
+    frame_->OpenSourceFile(env_->Work("b.asm"));
+    const QStringList recent{"&1 " + env_->Work("b.asm"), "&2 " + env_->Work("f.asm"), "&3 " + env_->Work("e.asm"),
+                             "&4 " + env_->Work("c&&d.asm")};
+    QCOMPARE(CaptionsOf(frame_->File1), (QStringList{"&New", "&Open...", ""} + recent + QStringList{"", "E&xit"}));
+    TEditForm* editor = frame_->ActiveMDIChild();
+    const QStringList editorItems = CaptionsOf(editor->File1);
+    QCOMPARE(editorItems.mid(editorItems.size() - 6), (recent + QStringList{"", "E&xit"}));
+
+    // Written at the tick, read by the next workbench.
+    frame_->Label1Click();
+    QCOMPARE(TIniFile(env_->SettingsFile()).ReadString("Recent Files", "File4", ""), env_->Work("c&d.asm"));
+    CreateFrame();
+    QVERIFY(ShowWorkbench(*frame_));
+    QCOMPARE(CaptionsOf(frame_->File1).mid(3, 4), recent);
+
+    // Choosing one opens it; one that is gone is reported as Open reports it.
+    const QList<QAction*> items = frame_->File1->actions();
+    items[6]->trigger();
+    QCOMPARE(frame_->ActiveMDIChild()->FileName, env_->Work("c&d.asm"));
+    QVERIFY(QFile::remove(env_->Work("e.asm")));
+    QString error;
+    CatchErrorBox(&error);
+    CaptionsOf(frame_->File1);
+    frame_->File1->actions()[6]->trigger();
+    QTRY_VERIFY(error.contains(env_->Work("e.asm")));
 }
 
 void TestFrame::tiling_data()

@@ -38,6 +38,8 @@ private slots:
     void parsing();
     void openingFiles_data();
     void openingFiles();
+    void newInstanceOption_data();
+    void newInstanceOption();
     void manyFilesOpenWhileTheWorkbenchAnswers();
     void unknownOptionNeedsNoDisplay();
 
@@ -113,6 +115,29 @@ void TestProgramArguments::parsing()
     QCOMPARE(parsed.Files, files);
     QCOMPARE(parsed.ToolkitOptions, toolkit);
     QCOMPARE(parsed.Problem.isEmpty(), request != Action::Refuse);
+}
+
+void TestProgramArguments::newInstanceOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("newInstance");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("none") << QStringList{"a.asm"} << false << QStringList{"a.asm"};
+    QTest::newRow("-n") << QStringList{"-n", "a.asm"} << true << QStringList{"a.asm"};
+    QTest::newRow("--new-instance after a file") << QStringList{"a.asm", "--new-instance"} << true
+                                                 << QStringList{"a.asm"};
+    QTest::newRow("after --, -n is a file") << QStringList{"--", "-n"} << false << QStringList{"-n"};
+}
+
+void TestProgramArguments::newInstanceOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, newInstance);
+    QFETCH(QStringList, files);
+    const TProgramArguments parsed = ParseProgramArguments(arguments);
+    QCOMPARE(parsed.Request, Action::Run);
+    QCOMPARE(parsed.NewInstance, newInstance);
+    QCOMPARE(parsed.Files, files);
 }
 
 // Names are relative to the work folder, the current folder of the test; "%W" in an expected

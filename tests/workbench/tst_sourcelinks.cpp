@@ -1,6 +1,7 @@
 #include "ConsoleLinks.h"
 #include "ConsoleRows.h"
 #include "ConsoleWindow.h"
+#include "LineColumn.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "ProgramStarter.h"
@@ -91,6 +92,7 @@ private slots:
     void consolesAreInTheWindowMenu();
     void runConsoleTakesTheTyping();
     void nextErrorWalksTheErrors();
+    void nextErrorFromTheConsole();
     void dosNamesLeadBackThroughTheDrives_data();
     void dosNamesLeadBackThroughTheDrives();
 
@@ -193,14 +195,14 @@ void TestSourceLinks::errorLinesShowAsLinksAndKeysMoveBetweenThem()
     QTest::keyClick(output, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(chosen.size(), 2);
     for (const QList<QVariant>& arguments : chosen)
-        QCOMPARE(arguments, (QList<QVariant>{env_->Work("Sub/second.asm"), 5}));
+        QCOMPARE(arguments, (QList<QVariant>{env_->Work("Sub/second.asm"), 5, "**Error** second.asm(5) two"}));
 
     // A line that names no source line leads nowhere.
     DoubleClickLine(output, LineOf(output, "done"));
     QCOMPARE(chosen.size(), 2);
     DoubleClickLine(output, LineOf(output, "first.asm"));
     QCOMPARE(chosen.size(), 3);
-    QCOMPARE(chosen.last(), (QList<QVariant>{env_->Work("Sub/first.asm"), 3}));
+    QCOMPARE(chosen.last(), (QList<QVariant>{env_->Work("Sub/first.asm"), 3, "first.asm:3: error: one"}));
 }
 
 void TestSourceLinks::failedAssemblyLeadsToTheSourceLine_data()
@@ -448,8 +450,37 @@ void TestSourceLinks::nextErrorWalksTheErrors()
     QCOMPARE(walked, (QList<qsizetype>{3, 5, 7, 3, 7}));
     QCOMPARE(editor->Memo1->markedLine(), 6);
     QVERIFY(!editor->Memo1->hasSelection());
+    QCOMPARE(frame_->CaretPlace->NoteLabel->text(), "hello.asm:7: error: c");
     QTest::keyClick(editor->Memo1, Qt::Key_Right);
     QCOMPARE(editor->Memo1->markedLine(), -1);
+    QCOMPARE(frame_->CaretPlace->NoteLabel->text(), QString());
+}
+
+// After a failed build the keyboard is in the console: F8 and Shift+F8 work there too, and
+// the console opens beside the button panel, not over it, and carries the workbench's icon.
+void TestSourceLinks::nextErrorFromTheConsole()
+{
+    const QString source = Write("hello.asm", "one\r\ntwo\r\nthree\r\nfour\r\n");
+    const QString tool = Write("tool.sh", "#!/bin/sh\necho 'hello.asm:2: error: first'\n"
+                                          "echo 'hello.asm:4: error: second'\nexit 1\n", true);
+    ShowFrame();
+    TEditForm* editor = frame_->OpenSourceFile(source);
+    WinExec(tool, SW_SHOWMINIMIZED);
+    TConsoleWindow* console = ConsoleOf(tool);
+    QVERIFY(console);
+    QTRY_VERIFY(ShowsEnd(console, 1));
+    QVERIFY(console->frameGeometry().left() >= frame_->Panel5->mapToGlobal(QPoint(frame_->Panel5->width(), 0)).x());
+    QCOMPARE(console->windowIcon().pixmap(32).toImage(), frame_->windowIcon().pixmap(32).toImage());
+    console->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(console));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QTRY_COMPARE(editor->Memo1->markedLine(), 1);
+    QCOMPARE(frame_->CaretPlace->NoteLabel->text(), "hello.asm:2: error: first");
+    console->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(console));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
+    QTRY_COMPARE(editor->Memo1->markedLine(), 3);
+    QCOMPARE(frame_->CaretPlace->NoteLabel->text(), "hello.asm:4: error: second");
 }
 
 void TestSourceLinks::dosNamesLeadBackThroughTheDrives_data()
@@ -475,7 +506,7 @@ void TestSourceLinks::dosNamesLeadBackThroughTheDrives()
     ConsoleRows::Append(&output, QString(printed + u'\n'));
     QSignalSpy chosen(&links, &TConsoleLinks::SourceLineChosen);
     QVERIFY(links.ChooseNext(true));
-    QCOMPARE(chosen.value(0), (QList<QVariant>{file, 9}));
+    QCOMPARE(chosen.value(0).mid(0, 2), (QList<QVariant>{file, 9}));
 }
 
 QTEST_MAIN(TestSourceLinks)

@@ -1,10 +1,12 @@
 #include "HelpViewer.h"
 
 #include "HelpBrowser.h"
+#include "HelpListDialog.h"
 #include "WinHelpBytes.h"
 #include "WinHelpFile.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -15,13 +17,19 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using HelpEngine::HelpFormat;
 
 THelpViewer::THelpViewer(QWidget* parent)
     : QWidget(parent, Qt::Window),
       ContentsButton(new QPushButton(QStringLiteral("&Contents"), this)),
+      SearchButton(new QPushButton(QStringLiteral("&Search"), this)),
       BackButton(new QPushButton(QStringLiteral("&Back"), this)),
       ForwardButton(new QPushButton(QStringLiteral("&Forward"), this)),
+      HistoryButton(new QPushButton(QStringLiteral("His&tory"), this)),
+      PreviousTopicButton(new QPushButton(QStringLiteral("&<<"), this)),
+      NextTopicButton(new QPushButton(QStringLiteral("&>>"), this)),
       Message(new QLabel(this)),
       Browser(new THelpBrowser([this](const QUrl& url) { return WinHelpPage(url); }, this))
 {
@@ -37,9 +45,9 @@ THelpViewer::THelpViewer(QWidget* parent)
     Browser->setOpenLinks(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ContentsButton);
-    buttons->addWidget(BackButton);
-    buttons->addWidget(ForwardButton);
+    for (QPushButton* button : {ContentsButton, SearchButton, BackButton, ForwardButton, HistoryButton,
+                                PreviousTopicButton, NextTopicButton})
+        buttons->addWidget(button);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -52,6 +60,12 @@ THelpViewer::THelpViewer(QWidget* parent)
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::anchorClicked, this, &THelpViewer::FollowLink);
+    connect(SearchButton, &QPushButton::clicked, this, &THelpViewer::Search);
+    connect(HistoryButton, &QPushButton::clicked, this, &THelpViewer::ShowHistory);
+    connect(PreviousTopicButton, &QPushButton::clicked, this, [this]() { Browse(-1); });
+    connect(NextTopicButton, &QPushButton::clicked, this, [this]() { Browse(1); });
+    connect(Browser, &QTextBrowser::sourceChanged, this, &THelpViewer::Remember);
+    UpdateButtons();
 }
 
 // A link within the help is followed; any other is only named, in the note above the text.
@@ -111,12 +125,14 @@ void THelpViewer::Read(const QString& helpFile)
     name_ = helpFile;
     document_ = HelpEngine::ReadHelpFile(helpFile);
     topic_.clear();
+    history_.clear();
+    topicOrder_.reset();
     Message->clear();
     Message->hide();
     const QString shownName = document_.WinHelp && !document_.WinHelp->Title().isEmpty()
         ? document_.WinHelp->Title()
         : QFileInfo(CurrentFile()).fileName();
-    setWindowTitle(shownName.isEmpty() ? QStringLiteral("Help") : shownName + QStringLiteral(" - Help"));
+    setWindowTitle(shownName.isEmpty() ? QStringLiteral("Help") : shownName);
 }
 
 void THelpViewer::ShowDocumentContents()
@@ -232,6 +248,73 @@ void THelpViewer::ScrollToLine(int line)
     Browser->ensureCursorVisible();
     Browser->setTextCursor(QTextCursor(Browser->document()->findBlockByNumber(line)));
     Browser->ensureCursorVisible();
+}
+
+void THelpViewer::Search()
+{
+    QStringList words = document_.WinHelp ? document_.WinHelp->Keywords() : QStringList();
+    words.sort(Qt::CaseInsensitive);
+    THelpListDialog dialog(QStringLiteral("Search"), words, true, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenRow() < 0)
+        return;
+    Message->hide();
+    JumpToContext(words[dialog.ChosenRow()]);
+}
+
+void THelpViewer::ShowHistory()
+{
+    QStringList titles;
+    for (auto entry = history_.crbegin(); entry != history_.crend(); ++entry)
+        titles.append(entry->first);
+    THelpListDialog dialog(QStringLiteral("History"), titles, false, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenRow() < 0)
+        return;
+    Message->hide();
+    Browser->setSource(history_[history_.size() - 1 - dialog.ChosenRow()].second, QTextDocument::HtmlResource);
+}
+
+void THelpViewer::Remember(const QUrl& page)
+{
+    const QString title = Browser->documentTitle().isEmpty() ? page.fileName() : Browser->documentTitle();
+    if (!page.isEmpty() && (history_.isEmpty() || history_.constLast().second != page))
+        history_.append({title, page});
+    UpdateButtons();
+}
+
+int THelpViewer::BrowsePlace()
+{
+    const std::optional<qint32> shown = WinHelpFile::TopicOfLink(Browser->source());
+    if (!document_.WinHelp || !shown)
+        return -1;
+    if (!topicOrder_) {
+        try {
+            topicOrder_ = document_.WinHelp->TopicOrder();
+        } catch (const EHelpFileError&) {
+            topicOrder_ = QList<qint32>();
+        }
+    }
+    const auto after = std::upper_bound(topicOrder_->cbegin(), topicOrder_->cend(), *shown);
+    return after == topicOrder_->cbegin() ? -1 : int(after - topicOrder_->cbegin()) - 1;
+}
+
+void THelpViewer::Browse(int step)
+{
+    const int place = BrowsePlace();
+    if (place < 0 || place + step < 0 || place + step >= topicOrder_->size())
+        return;
+    Message->hide();
+    ShowWinHelpTopic(topicOrder_->at(place + step));
+    topic_ = Browser->documentTitle();
+}
+
+void THelpViewer::UpdateButtons()
+{
+    const bool winHelp = document_.WinHelp != nullptr;
+    SearchButton->setEnabled(winHelp && !document_.WinHelp->Keywords().isEmpty());
+    HistoryButton->setEnabled(!history_.isEmpty());
+    const int place = BrowsePlace();
+    PreviousTopicButton->setEnabled(place > 0);
+    NextTopicButton->setEnabled(place >= 0 && place + 1 < topicOrder_->size());
 }
 
 THelpViewer* HelpViewer()

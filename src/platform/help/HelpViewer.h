@@ -3,7 +3,12 @@
 #include "HelpBrowser.h"
 #include "HelpEngine.h"
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -18,8 +23,12 @@ public:
     explicit THelpViewer(QWidget* parent = nullptr);
 
     QPushButton* ContentsButton;
+    QPushButton* SearchButton;  // the help file's keywords, to choose a topic by
     QPushButton* BackButton;
     QPushButton* ForwardButton;
+    QPushButton* HistoryButton; // the topics shown since the help file was opened
+    QPushButton* PreviousTopicButton; // the topic before this one in the help file
+    QPushButton* NextTopicButton;
     QLabel* Message;       // a note above the text, such as a topic that was not found
     THelpBrowser* Browser; // the help text
 
@@ -46,10 +55,20 @@ private:
     QStringList AnchorNames() const;
     void ScrollToLine(int line);
     void FollowLink(const QUrl& link);
+    void Search();
+    void ShowHistory();
+    void Remember(const QUrl& page);
+    // Shows the topic Step topics on from this one in the help file's order.
+    void Browse(int step);
+    // Where the topic shown stands in the help file's order; -1 when it has none.
+    int BrowsePlace();
+    void UpdateButtons();
 
     QString name_;
     HelpEngine::HelpDocument document_;
     QString topic_;
+    QList<std::pair<QString, QUrl>> history_; // title and page, oldest first
+    std::optional<QList<qint32>> topicOrder_; // read at the first browse in a help file
 };
 
 // The program's help viewer, made at the first call.

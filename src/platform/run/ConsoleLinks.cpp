@@ -142,7 +142,7 @@ bool TConsoleLinks::ChooseAt(const QTextBlock& block)
     if (!named)
         return false;
     SelectLine(block);
-    emit SourceLineChosen(LocalName(named->File), named->Line);
+    emit SourceLineChosen(LocalName(named->File), named->Line, block.text());
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     static TSourceLineChoices* Instance();
 
 signals:
-    void Chosen(const QString& fileName, int line);
+    // Text is the whole line of output that named the source line.
+    void Chosen(const QString& fileName, int line, const QString& text);
 };
 
 // Turns the lines of a console's output that name a source line (see ParseErrorLine) into
@@ -43,7 +44,7 @@ public:
     bool HasLinks() const;
 
 signals:
-    void SourceLineChosen(const QString& fileName, int line);
+    void SourceLineChosen(const QString& fileName, int line, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

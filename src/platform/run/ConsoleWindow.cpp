@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 #include "Signals.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -37,8 +38,22 @@ TConsoleWindow::TConsoleWindow(const QString& commandLine)
     layout->addWidget(Input);
     resize(640, 400);
     connect(Input, &QLineEdit::returnPressed, this, &TConsoleWindow::SendInput);
+    AddErrorKeys();
     // The programs end with the application rather than run on unseen.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
+}
+
+// F8 and Shift+F8 walk this console's error lines, as they walk the last tool's from the
+// workbench.
+void TConsoleWindow::AddErrorKeys()
+{
+    for (const auto& [key, forward] : {std::pair{QKeyCombination(Qt::Key_F8), true},
+                                       std::pair{QKeyCombination(Qt::SHIFT | Qt::Key_F8), false}}) {
+        auto* walk = new QAction(this);
+        walk->setShortcut(QKeySequence(key));
+        addAction(walk);
+        connect(walk, &QAction::triggered, this, [this, forward = forward]() { ChooseNextSourceLine(forward); });
+    }
 }
 
 TConsoleWindow* TConsoleWindow::Reusable(const QString& commandLine)
@@ -64,8 +79,23 @@ QList<TConsoleWindow*> TConsoleWindow::Shown()
 namespace {
 
 QPointer<TConsoleWindow> latestTool;
+QPointer<QWidget> consoleArea;
 
 } // namespace
+
+void TConsoleWindow::OpenOver(QWidget* area)
+{
+    consoleArea = area;
+}
+
+void TConsoleWindow::PlaceOnce()
+{
+    if (std::exchange(placed_, true) || !consoleArea)
+        return;
+    constexpr int Step = 24;
+    const int others = int(Shown().size()) % 8;
+    move(consoleArea->mapToGlobal(QPoint(others * Step, others * Step)));
+}
 
 TConsoleWindow* TConsoleWindow::LatestTool()
 {
@@ -84,6 +114,7 @@ void TConsoleWindow::Run(int showMode, TDosScreen dosScreen, const QString& work
     if (!takesInput_)
         latestTool = this;
     DroppedNote->hide();
+    PlaceOnce();
     if (showMode == SW_SHOWMINIMIZED)
         showMinimized();
     else
@@ -169,6 +200,7 @@ void TConsoleWindow::Attach(std::function<void(const QString&)> writeLine)
     ended_ = false;
     writeLine_ = std::move(writeLine);
     Input->setEnabled(true);
+    PlaceOnce();
     ShowNormally();
 }
 

@@ -30,6 +30,9 @@ public:
     static QList<TConsoleWindow*> Shown();
     // The shown console of the tool started last (the program the workbench built is no tool).
     static TConsoleWindow* LatestTool();
+    // New consoles open over Area (the workbench's window area, clear of its buttons), each a
+    // little lower and to the right of the one before.
+    static void OpenOver(QWidget* area);
 
     // Empties the window, shows it as ShowMode says (a failed start is shown normally) and
     // starts its command line anew (a DOS program headless or in a window as DosScreen says) in
@@ -59,6 +62,9 @@ public:
     QLineEdit* Input;
 
 private:
+    void AddErrorKeys();
+    // Puts a console shown for the first time over the area consoles open over.
+    void PlaceOnce();
     void Append(const QString& text);
     void ShowPending();
     void SendInput();
@@ -76,4 +82,5 @@ private:
     qint64 linesShown_ = 0;
     bool takesInput_ = false; // the program the workbench built: what is typed goes to it
     bool ended_ = false;      // the run ended well, and the rest of its output is on its way
+    bool placed_ = false;
 };

@@ -31,6 +31,10 @@ public:
     // The topic of a word: its context string, else the first topic that lists it as a keyword;
     // letter case does not matter.
     std::optional<qint32> FindWord(const QString& word) const;
+    // The keywords, as the file spells them, for a list to choose from.
+    const QStringList& Keywords() const { return keywords_.Words(); }
+    // The topic offsets of the topics in their order in the file, to browse them one by one.
+    QList<qint32> TopicOrder() const { return topics_->TopicOffsets(); }
 
     struct Page {
         QString Title;

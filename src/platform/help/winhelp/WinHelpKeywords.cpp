@@ -58,11 +58,13 @@ void WinHelpKeywords::ReadLeaf(QByteArrayView page, QByteArrayView topics)
     const int entries = reader.SignedWord();
     reader.Skip(4);
     for (int i = 0; i < entries; ++i) {
-        const QString keyword = WindowsText(reader.Text()).toCaseFolded();
+        const QString word = WindowsText(reader.Text());
+        const QString keyword = word.toCaseFolded();
         const int count = reader.SignedWord();
         const qint32 start = reader.SignedLong();
         if (count < 1 || topics_.contains(keyword))
             continue;
+        words_.append(word);
         WinHelpReader list(topics, QStringLiteral("the internal file |KWDATA"));
         if (start < 0)
             HelpFileDamaged(QStringLiteral("a keyword's topics lie outside |KWDATA"));

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,9 +18,12 @@ public:
 
     // The first topic offset listed for Keyword, or nothing when the file does not know it.
     std::optional<qint32> Find(const QString& keyword) const;
+    // Every keyword, spelled as in the file, in the file's order.
+    const QStringList& Words() const { return words_; }
 
 private:
     void ReadLeaf(QByteArrayView page, QByteArrayView topics);
 
     QHash<QString, qint32> topics_;
+    QStringList words_;
 };

@@ -149,6 +149,27 @@ std::optional<qint32> WinHelpTopics::TopicAt(qint32 topicOffset) const
     return topic;
 }
 
+QList<qint32> WinHelpTopics::TopicOffsets() const
+{
+    QList<qint32> offsets;
+    int block = -1;
+    int count = 0;
+    // Read refuses a record whose next one does not lie behind it, so the walk ends.
+    for (qint32 at = blockCount_ > 0 ? HeaderOf(0).FirstLink : -1; at > 0;) {
+        const WinHelpLink link = Read(at, TextPart::Left);
+        if (BlockOf(at) != block) {
+            block = BlockOf(at);
+            count = 0;
+        }
+        if (link.Type == WinHelpLink::TopicHeader)
+            offsets.append(block * offsetsPerBlock + count);
+        else if (link.Type == WinHelpLink::TextRecord || link.Type == WinHelpLink::TableRecord)
+            count += TextLength(link);
+        at = link.Next;
+    }
+    return offsets;
+}
+
 int WinHelpTopics::TextLength(const WinHelpLink& link)
 {
     WinHelpReader reader(link.Codes, QStringLiteral("a topic record"));

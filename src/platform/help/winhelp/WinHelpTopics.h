@@ -37,6 +37,8 @@ public:
     // The position of the topic header of the topic that holds a topic offset (a block number
     // times 32768 plus the count of text characters in that block before it), or nothing.
     std::optional<qint32> TopicAt(qint32 topicOffset) const;
+    // The topic offset of every topic, in the order the topics stand in the file.
+    QList<qint32> TopicOffsets() const;
 
     // The number of characters a text record adds to topic offsets.
     static int TextLength(const WinHelpLink& link);
