@@ -13,7 +13,9 @@ targets=()
 [ "$set" = run ] && targets=(--target norvel)
 launcher=()
 # Rebuilds in several checkouts share compiled objects when ccache is there; nothing needs it.
+# Paths inside the checkout are hashed relative to it, so a checkout anywhere finds them.
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 [ "${NORVEL_CONFIGURE_ONLY:-}" = 1 ] && exit 0
 cmake --build "$root/build" -j"$(nproc)" "${targets[@]}"
