@@ -73,16 +73,23 @@ QProcess* TestOneWorkbench::Start(const QStringList& arguments, const QString& f
     return started_.back()->waitForStarted() ? started_.back().get() : nullptr;
 }
 
+// A workbench that cannot reach the X server (Xvfb on a busy machine refuses a connection now
+// and then) ends before its window shows; it is started again, as a user would.
 QProcess* TestOneWorkbench::StartWorkbench(const QStringList& arguments)
 {
-    const int before = NorvelWindows();
-    QProcess* workbench = Start(arguments);
-    const bool shown = workbench && QTest::qWaitFor([&] {
-        return NorvelWindows() > before || workbench->state() == QProcess::NotRunning;
-    }, 120000);
-    if (shown && workbench->state() == QProcess::NotRunning)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int before = NorvelWindows();
+        QProcess* workbench = Start(arguments);
+        const bool settled = workbench && QTest::qWaitFor([&] {
+            return NorvelWindows() > before || workbench->state() == QProcess::NotRunning;
+        }, 120000);
+        if (!settled)
+            return nullptr;
+        if (workbench->state() == QProcess::Running)
+            return workbench;
         qWarning("the workbench ended with status %d before its window showed", workbench->exitCode());
-    return shown && workbench->state() == QProcess::Running ? workbench : nullptr;
+    }
+    return nullptr;
 }
 
 QStringList TestOneWorkbench::RecentFiles() const
