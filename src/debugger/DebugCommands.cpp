@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
+#include "GdbCommands.h"
 #include "GdbSession.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
@@ -30,13 +31,6 @@
 namespace {
 
 // One spelling of a file's path, so that gdb's names and the editors' compare.
-QString SamePath(const QString& file)
-{
-    const QFileInfo info(file);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 } // namespace
 
 TDebugCommands::TDebugCommands(TWorkbench* workbench)
@@ -61,7 +55,7 @@ TDebugCommands::TDebugCommands(TWorkbench* workbench)
     // A window opened on a file shows the file's breakpoints.
     connect(workbench_->WindowArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (auto* editor = qobject_cast<TEditForm*>(window); editor && !editor->FileName.isEmpty())
-            marks_->Attach(editor->Memo1, SamePath(editor->FileName));
+            marks_->Attach(editor->Memo1, GdbCommands::SamePath(editor->FileName));
     });
 }
 
@@ -179,16 +173,16 @@ std::pair<QString, int> TDebugCommands::CaretLine() const
     if (!editor || editor->FileName.isEmpty())
         return {};
     const qsizetype line = editor->Memo1->buffer().LineOf(editor->Memo1->position());
-    return {SamePath(editor->FileName), int(line) + 1};
+    return {GdbCommands::SamePath(editor->FileName), int(line) + 1};
 }
 
 QList<TEditForm*> TDebugCommands::EditorsOf(const QString& file) const
 {
-    const QString wanted = SamePath(file);
+    const QString wanted = GdbCommands::SamePath(file);
     QList<TEditForm*> editors;
     for (int i = 0; i < workbench_->MDIChildCount(); ++i) {
         TEditForm* editor = workbench_->MDIChildren(i);
-        if (editor && !editor->FileName.isEmpty() && SamePath(editor->FileName) == wanted)
+        if (editor && !editor->FileName.isEmpty() && GdbCommands::SamePath(editor->FileName) == wanted)
             editors.insert(editor == workbench_->ActiveMDIChild() ? 0 : editors.size(), editor);
     }
     return editors;
@@ -196,7 +190,7 @@ QList<TEditForm*> TDebugCommands::EditorsOf(const QString& file) const
 
 QList<int> TDebugCommands::BreakpointLines(const QString& file) const
 {
-    return marks_->Lines(SamePath(file));
+    return marks_->Lines(GdbCommands::SamePath(file));
 }
 
 void TDebugCommands::ToggleBreakpoint1Click()
@@ -208,7 +202,7 @@ void TDebugCommands::ToggleBreakpoint1Click()
             ShowStatus(QStringLiteral("Breakpoints go on source lines; this instruction has none."));
             return;
         }
-        file = SamePath(instruction->File);
+        file = GdbCommands::SamePath(instruction->File);
         line = instruction->Line;
     }
     if (file.isEmpty())
@@ -302,7 +296,6 @@ void TDebugCommands::OpenConsole(const QString& program)
     if (!console_) {
         console_ = new TConsoleWindow(title);
         console_->setParent(workbench_->Window(), Qt::Tool);
-        const QRect frame = workbench_->Window()->frameGeometry();
         PlaceConsole(workbench_->Window()->frameGeometry());
     }
     console_->Attach([terminal = terminal_](const QString& line) {

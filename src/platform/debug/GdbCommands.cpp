@@ -2,7 +2,17 @@
 
 #include "MiRecord.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace GdbCommands {
+
+QString SamePath(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
 
 QByteArray SourceLocation(const QString& file, int line)
 {

@@ -7,6 +7,9 @@
 // Pure pieces of the commands the debugger writes to gdb.
 namespace GdbCommands {
 
+// One spelling of a file's path, so that gdb's names and the editors' compare.
+QString SamePath(const QString& file);
+
 // An explicit source location: the file name is a string of its own, so that ":", " if ",
 // quotes, "$" and blanks in it mean nothing to gdb.
 QByteArray SourceLocation(const QString& file, int line);

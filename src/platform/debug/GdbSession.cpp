@@ -22,14 +22,6 @@ int ExitCode(const TMiValue& results)
     return ok ? code : 0;
 }
 
-// One spelling of a file's path, so that gdb's names and the editors' compare.
-QString SamePath(const QString& file)
-{
-    const QFileInfo info(file);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
 QByteArray Address(quint64 address)
 {
     return "*0x" + QByteArray::number(address, 16);
