@@ -18,6 +18,7 @@ nasm                run,test  the assembler the buttons start through norvel-nas
 binutils            run,test  ld, the linker the buttons start through norvel-ld
 gdb                 run,test  the debugger behind the Debug menu
 libunicorn-dev      run,test  the CPU emulator the DOS machine of the debugger runs real-mode programs on
+libcapstone-dev     run,test  disassembles the 16-bit code of DOS programs in the CPU window
 xvfb                test      the X server of the end-to-end suites
 xauth               test      xvfb-run needs it to start Xvfb
 xdotool             test      drives the mouse and keyboard in the end-to-end suites

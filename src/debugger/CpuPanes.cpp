@@ -57,7 +57,7 @@ void PrepareCompactTable(QTableWidget* table, int columns)
 QString JumpNote(const TInstruction& instruction, const TStopState& state)
 {
     const TRegisterValue* flags = state.Flags();
-    const TRegisterValue* counter = state.Register(state.Width == 8 ? u"rcx" : u"ecx");
+    const TRegisterValue* counter = state.Register(state.Width == 8 ? u"rcx" : state.Width == 4 ? u"ecx" : u"cx");
     if (!flags)
         return {};
     const std::optional<bool> taken = JumpTaken(instruction.Text, flags->Value, counter ? counter->Value : 0);
@@ -137,7 +137,7 @@ void TCodePane::Show(const TStopState& state, const QList<TBreakpoint>& breakpoi
         const QString mark = QString(isCurrent ? u'\u25BA' : u' ') + (atBreakpoint ? u'\u25CF' : u' ');
         if (isCurrent)
             current = int(rows.size());
-        rows.append({QStringLiteral("%1 %2  %3%4").arg(mark, Hex(instruction.Address, state.Width), instruction.Text,
+        rows.append({QStringLiteral("%1 %2  %3%4").arg(mark, Address(state, instruction.Address, u"cs"), instruction.Text,
                                                       isCurrent ? JumpNote(instruction, state) : QString()),
                      instruction.Address,
                      isCurrent ? QBrush(CurrentColor) : atBreakpoint ? QBrush(BreakpointColor) : QBrush()});
@@ -275,7 +275,7 @@ TStackPane::TStackPane(QWidget* parent) : QTableWidget(parent)
 
 void TStackPane::Show(const TStopState& state)
 {
-    const TRegisterValue* bp = state.Register(state.Width == 8 ? u"rbp" : u"ebp");
+    const TRegisterValue* bp = state.Register(state.Width == 8 ? u"rbp" : state.Width == 4 ? u"ebp" : u"bp");
     const TMemoryRegion& stack = state.Stack;
     const int words = int(stack.Bytes.size() / state.Width);
     setRowCount(words + int(state.Frames.size()));
@@ -288,7 +288,7 @@ void TStackPane::Show(const TStopState& state)
             changed = changed || stack.Changed[offset + i];
         const QString into = state.ReturnsInto.value(value);
         SetCell(this, row, 0, StackOffsets(address, stack.Address, bp ? bp->Value : 0, state.Width));
-        SetCell(this, row, 1, Hex(address, state.Width));
+        SetCell(this, row, 1, Address(state, address, u"ss"));
         SetCell(this, row, 2, Hex(value, state.Width), changed);
         SetCell(this, row, 3, into.isEmpty() ? QString() : QStringLiteral("return to %1").arg(into));
     }
@@ -296,7 +296,7 @@ void TStackPane::Show(const TStopState& state)
     int row = words;
     for (const TStackFrame& frame : state.Frames) {
         SetCell(this, row, 0, QStringLiteral("#%1").arg(frame.Level));
-        SetCell(this, row, 1, Hex(frame.Address, state.Width));
+        SetCell(this, row, 1, Address(state, frame.Address, u"cs"));
         SetCell(this, row, 2, frame.Function);
         SetCell(this, row++, 3, frame.Line > 0 ? QStringLiteral("%1:%2").arg(QFileInfo(frame.File).fileName()).arg(frame.Line)
                                                : QString());
@@ -332,6 +332,8 @@ void TMemoryPane::Show(const TStopState& state)
 {
     width_ = state.Width;
     region_ = state.Memory.isEmpty() ? TMemoryRegion() : state.Memory.first();
+    const TRegisterValue* segment = region_.Segment.isEmpty() ? nullptr : state.Register(region_.Segment);
+    segment_ = segment ? std::optional<quint64>(segment->Value) : std::nullopt;
     Fill();
 }
 
@@ -353,7 +355,7 @@ void TMemoryPane::Fill()
     Table->setRowCount(int((region_.Bytes.size() + RowBytes - 1) / RowBytes));
     for (qsizetype start = 0; start < region_.Bytes.size(); start += RowBytes) {
         const int row = int(start / RowBytes);
-        SetCell(Table, row, 0, Hex(region_.Address + quint64(start), width_));
+        SetCell(Table, row, 0, CpuText::Address(region_.Address + quint64(start), width_, segment_));
         QString characters;
         for (int column = 0; column < units; ++column) {
             const qsizetype at = start + qsizetype(column) * unit;

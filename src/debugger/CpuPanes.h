@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QListWidget>
 #include <QTableWidget>
+#include <optional>
 
 class QCheckBox;
 class QScrollBar;
@@ -100,4 +101,5 @@ private:
 
     TMemoryRegion region_;
     int width_ = 8; // bytes in an address of the program
+    std::optional<quint64> segment_; // in a 16-bit program, the segment the region is shown by
 };

@@ -11,6 +11,7 @@
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "GdbCommands.h"
+#include "DosSession.h"
 #include "GdbSession.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
@@ -79,6 +80,8 @@ void TDebugCommands::CreateMenu()
     Debug1->addSeparator();
     ToggleBreakpoint1 = add("Toggle &Breakpoint", "F9", &TDebugCommands::ToggleBreakpoint1Click);
     Stop1 = add("S&top", "Shift+F5", &TDebugCommands::Stop1Click);
+    // Ctrl+Break: the Pause key with Ctrl.
+    Break1 = add("Brea&k", "Ctrl+Pause", &TDebugCommands::Break1Click);
     Debug1->addSeparator();
     Arguments1 = add("&Arguments...", "", &TDebugCommands::Arguments1Click);
 }
@@ -217,6 +220,12 @@ void TDebugCommands::Stop1Click()
         session_->Stop();
 }
 
+void TDebugCommands::Break1Click()
+{
+    if (session_ && session_->Phase() == TDebugBackEnd::TPhase::Running)
+        session_->Break();
+}
+
 void TDebugCommands::Arguments1Click()
 {
     bool accepted = false;
@@ -237,9 +246,7 @@ QString TDebugCommands::StartRefusal(const QString& program) const
         return QStringLiteral("Open the program's source file to debug it.");
     if (!FileSystem::FileExists(program))
         return QStringLiteral("%1 does not exist: build the program first.").arg(program);
-    if (IsDosProgram(program))
-        return QStringLiteral("Debugging DOS programs is not available yet.");
-    if (!QFileInfo(program).isExecutable())
+    if (!IsDosProgram(program) && !QFileInfo(program).isExecutable())
         return QStringLiteral("%1 cannot be run: it is not marked executable. Build it again, or set its "
                               "execute permission.")
             .arg(program);
@@ -252,8 +259,28 @@ QString TDebugCommands::ProgramToDebug() const
     if (current.isEmpty())
         return program_;
     const QString program = FileNames::ChangeFileExt(current, QStringLiteral(".exe"));
+    // A program assembled straight into a .COM has no .exe beside it.
     const QString onDisk = FileSystem::FindOnDisk(program);
-    return onDisk.isEmpty() ? program : onDisk;
+    const QString com = FileSystem::FindOnDisk(FileNames::ChangeFileExt(current, QStringLiteral(".com")));
+    return !onDisk.isEmpty() ? onDisk : !com.isEmpty() ? com : program;
+}
+
+// A DOS program runs on the workbench's own DOS machine; any other under gdb.
+TDebugBackEnd* TDebugCommands::NewBackEnd(const QString& program)
+{
+    if (IsDosProgram(program))
+        return new TDosSession(this);
+    return new TGdbSession(this, GdbProgram);
+}
+
+// The source file the program is built from: the active editor's, as the Run button takes it.
+QString TDebugCommands::SourceOf(const QString& program) const
+{
+    const QString current = workbench_->CurrentFileName();
+    const auto base = [](const QString& path) { return GdbCommands::SamePath(FileNames::ChangeFileExt(path, QString())); };
+    if (!current.isEmpty() && base(current).compare(base(program), Qt::CaseInsensitive) == 0)
+        return GdbCommands::SamePath(current);
+    return source_;
 }
 
 void TDebugCommands::StartSession(bool stopAtEntry)
@@ -264,9 +291,10 @@ void TDebugCommands::StartSession(bool stopAtEntry)
         return;
     }
     program_ = QFileInfo(program).absoluteFilePath();
+    source_ = SourceOf(program_);
     delete session_;
     delete terminal_;
-    session_ = BackEndFor ? BackEndFor(this, program_) : new TGdbSession(this, GdbProgram);
+    session_ = BackEndFor ? BackEndFor(this, program_) : NewBackEnd(program_);
     terminal_ = new TPseudoTerminal(this);
     connect(session_, &TDebugBackEnd::Stopped, this, &TDebugCommands::ShowStop);
     connect(session_, &TDebugBackEnd::Resumed, this, &TDebugCommands::ShowRunning);
@@ -279,8 +307,8 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     if (cpu_)
         cpu_->Reset();
     OpenConsole(program_);
-    const TDebugLaunch launch{program_, SplitCommandLine(Settings.DebugArguments), QDir::currentPath(),
-                              terminal_->Name(), WantedBreakpoints(), stopAtEntry};
+    const TDebugLaunch launch{program_, SourceOf(program_), SplitCommandLine(Settings.DebugArguments),
+                              QDir::currentPath(), terminal_->Name(), WantedBreakpoints(), stopAtEntry};
     ShowStatus(QStringLiteral("Debug ") + program_);
     session_->Start(launch);
     UpdateActions();
@@ -320,7 +348,7 @@ TCpuWindow* TDebugCommands::ShownCpuWindow()
         connect(cpu_->RegistersPane, &TRegistersPane::Edited, this, &TDebugCommands::RegisterEdited);
         connect(cpu_->MemoryPane, &TMemoryPane::AddressChosen, this, [this](const QString& expression) {
             if (session_)
-                session_->WatchMemory(CpuText::MemoryExpression(expression), TMemoryPane::Length);
+                session_->WatchMemory(expression, TMemoryPane::Length);
         });
         cpu_->show();
         if (active)
@@ -392,14 +420,17 @@ void TDebugCommands::ShowStop()
     TCpuWindow* cpu = ShownCpuWindow();
     cpu->ShowState(state, session_->Breakpoints());
     cpu->SetStopped(true);
+    const QString where = state.Width == 2 ? CpuText::Address(state, state.Pc, u"cs")
+                                           : QStringLiteral("0x%1").arg(state.Pc, 0, 16);
     QString text;
-    if (!state.SignalName.isEmpty())
-        text = QStringLiteral("%1 (%2) at %3").arg(state.SignalName, state.SignalMeaning,
-                                                   QStringLiteral("0x%1").arg(state.Pc, 0, 16));
+    if (!state.SignalName.isEmpty() && !state.SignalMeaning.isEmpty())
+        text = QStringLiteral("%1 (%2) at %3").arg(state.SignalName, state.SignalMeaning, where);
+    else if (!state.SignalName.isEmpty())
+        text = QStringLiteral("%1 at %2").arg(state.SignalName, where);
     else if (state.Line > 0)
         text = QStringLiteral("Stopped at line %1 of %2").arg(state.Line).arg(QFileInfo(state.File).fileName());
     else
-        text = QStringLiteral("Stopped at 0x%1").arg(state.Pc, 0, 16);
+        text = QStringLiteral("Stopped at ") + where;
     if (session_->CanStepBack())
         text += QStringLiteral("; Step Back can undo %1 step%2").arg(session_->StepsBack())
                     .arg(session_->StepsBack() == 1 ? "" : "s");
@@ -447,4 +478,5 @@ void TDebugCommands::UpdateActions()
     StepBack1->setEnabled(stopped && session_->CanStepBack());
     StepBack1->setStatusTip(session_ ? session_->StepBackReason() : QString());
     Stop1->setEnabled(active);
+    Break1->setEnabled(active && !stopped);
 }

@@ -16,8 +16,9 @@ class TEditForm;
 class TPseudoTerminal;
 class TWorkbench;
 
-// The workbench's Debug menu: starts the program the Run button would run under gdb, steps it,
-// and shows it in the CPU window; the messages go to the workbench's status bar.
+// The workbench's Debug menu: starts the program the Run button would run (under gdb, or a DOS
+// program on the workbench's own DOS machine), steps it, and shows it in the CPU window; the
+// messages go to the workbench's status bar.
 class TDebugCommands : public QObject {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ public:
     QAction* RunToCursor1;
     QAction* ToggleBreakpoint1;
     QAction* Stop1;
+    QAction* Break1;
     QAction* StepBack1;
     QAction* Arguments1;
 
@@ -39,7 +41,8 @@ public:
 
     // The debugger started; tests name another one.
     QString GdbProgram = QStringLiteral("gdb");
-    // What debugs a program: gdb unless something else is set (a test's stand-in back end).
+    // What debugs a program: gdb or the DOS machine unless something else is set (a test's
+    // stand-in back end).
     std::function<TDebugBackEnd*(QObject* parent, const QString& program)> BackEndFor;
 
     TDebugBackEnd* Session() const { return session_; }
@@ -56,6 +59,7 @@ public slots:
     void RunToCursor1Click();
     void ToggleBreakpoint1Click();
     void Stop1Click();
+    void Break1Click();
     void StepBack1Click();
     void Arguments1Click();
 
@@ -69,6 +73,8 @@ private:
     QList<TBreakpoint> WantedBreakpoints() const;
     void StartSession(bool stopAtEntry);
     QString StartRefusal(const QString& program) const;
+    TDebugBackEnd* NewBackEnd(const QString& program);
+    QString SourceOf(const QString& program) const;
     QString ProgramToDebug() const;
     void ShowStop();
     void ShowEnd(const QString& reason);
@@ -93,5 +99,6 @@ private:
     QPointer<TConsoleWindow> console_;
     QPointer<TPseudoTerminal> terminal_;
     QString program_;
+    QString source_;
     TDebugMarks* marks_;
 };

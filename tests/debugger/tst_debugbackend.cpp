@@ -47,6 +47,7 @@ public:
         emit Stopped();
     }
     void WatchMemory(const QString&, int) override {}
+    void Break() override {}
     void Stop() override { Finish(); }
     TPhase Phase() const override { return phase_; }
     const TStopState& State() const override { return state_; }

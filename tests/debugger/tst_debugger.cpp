@@ -12,6 +12,7 @@
 #include "TextArea.h"
 #include "TextBuffer.h"
 #include "DebugDriver.h"
+#include "DosSession.h"
 
 #include <QComboBox>
 #include <QInputDialog>
@@ -55,7 +56,7 @@ private slots:
     void killedGdbEndsTheSession();
     void clockTicksWhileGdbIsPaused();
     void missingGdbNamesThePackage();
-    void dosProgramIsRefused();
+    void dosComWithoutExeIsDebugged();
     void argumentsAreKept();
 
 private:
@@ -108,7 +109,7 @@ void TestDebugger::menuStandsBeforeWindow()
     }
     QCOMPARE(items, QStringList({"&Start/Continue F5", "Step &Over F10", "Step &Into F11", "Step O&ut Shift+F11",
                                  "&Run to Cursor Ctrl+F10", "Step &Back Ctrl+Shift+F11", "Toggle &Breakpoint F9",
-                                 "S&top Shift+F5", "&Arguments... "}));
+                                 "S&top Shift+F5", "Brea&k Ctrl+Pause", "&Arguments... "}));
 }
 
 void TestDebugger::breakpointThenStepsByLine_data()
@@ -479,16 +480,18 @@ void TestDebugger::missingGdbNamesThePackage()
     QVERIFY(!Session()->IsActive());
 }
 
-void TestDebugger::dosProgramIsRefused()
+// A DOS program goes to the workbench's DOS machine; a .COM is taken when there is no .exe.
+void TestDebugger::dosComWithoutExeIsDebugged()
 {
-    QVERIFY(WriteFile(d_->Env().Work(QStringLiteral("old.asm")), "mov ah, 4ch\r\n"));
-    QVERIFY(WriteFile(d_->Env().Work(QStringLiteral("old.exe")), QByteArray("MZ") + QByteArray(62, '\0')));
+    QVERIFY(WriteFile(d_->Env().Work(QStringLiteral("old.asm")), "mov ax, 4C03h\r\nint 21h\r\n"));
+    QVERIFY(WriteFile(d_->Env().Work(QStringLiteral("OLD.COM")), QByteArray::fromHex("b8034ccd21")));
     frame_->OpenSourceFile(d_->Env().Work(QStringLiteral("old.asm")));
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_));
     Key(Qt::Key_F5);
-    QCOMPARE(Status(), QStringLiteral("Debugging DOS programs is not available yet."));
-    QVERIFY(!Session());
+    QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
+    QVERIFY(qobject_cast<TDosSession*>(Session()));
+    QCOMPARE(Status(), QStringLiteral("The program exited with status 3."));
 }
 
 void TestDebugger::argumentsAreKept()

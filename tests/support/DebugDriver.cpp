@@ -74,6 +74,24 @@ TEditForm* TDebugDriver::OpenSample(const QString& sample, const QString& folder
     QFile::remove(source);
     if (!QFile::copy(Sample(sample), source) || !Build(source))
         return nullptr;
+    return OpenEditor(source);
+}
+
+TEditForm* TDebugDriver::OpenDosProgram(const QString& source, const QString& program)
+{
+    const QString copy = env_->WorkDir() + u'/' + source;
+    const QString base = env_->WorkDir() + u'/' + QFileInfo(source).completeBaseName();
+    QFile::remove(copy);
+    if (!QFile::copy(QStringLiteral(NORVEL_DOS_SOURCES "/machine/") + source, copy)
+        || !Tool(QStringLiteral("nasm"), {QStringLiteral("-f"), QStringLiteral("bin"), QStringLiteral("-l"),
+                                          base + QStringLiteral(".lst"), QStringLiteral("-o"),
+                                          env_->WorkDir() + u'/' + program, copy}))
+        return nullptr;
+    return OpenEditor(copy);
+}
+
+TEditForm* TDebugDriver::OpenEditor(const QString& source)
+{
     TEditForm* editor = frame_->OpenSourceFile(source);
     frame_->activateWindow();
     if (!QTest::qWaitForWindowActive(frame_.get()))

@@ -27,6 +27,10 @@ public:
     // empty) as the workbench's tools would, with line information, and opens its source in an
     // editor that has the focus; null when it could not be built.
     TEditForm* OpenSample(const QString& sample, const QString& folder = QString());
+    // Assembles Source, a DOS program of the machine's corpus (stepping.asm), with NASM into a
+    // .COM (or an .EXE when its header is in the source) and a listing in the work folder, and
+    // opens the source in an editor that has the focus; null when it could not be built.
+    TEditForm* OpenDosProgram(const QString& source, const QString& program);
     // The sample of this name (steps32.asm) in the samples folder.
     static QString Sample(const QString& name);
     // Builds Source (a full path) into its .exe beside it; false when a tool failed.
@@ -43,6 +47,8 @@ public:
     quint64 Register(const QString& name) const;
 
 private:
+    TEditForm* OpenEditor(const QString& source);
+
     std::unique_ptr<IsolatedEnvironment> env_;
     std::unique_ptr<TFrameForm> frame_;
 };

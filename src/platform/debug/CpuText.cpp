@@ -9,6 +9,22 @@ QString Hex(quint64 value, int bytes)
     return QStringLiteral("%1").arg(value, bytes * 2, 16, QLatin1Char('0')).toUpper();
 }
 
+QString Address(quint64 address, int width, std::optional<quint64> segment)
+{
+    if (width != 2)
+        return Hex(address, width);
+    const quint64 base = segment ? *segment << 4 : 0;
+    if (segment && address >= base && address - base <= 0xFFFF)
+        return Hex(*segment, 2) + u':' + Hex(address - base, 2);
+    return QStringLiteral("%1").arg(address, 5, 16, QLatin1Char('0')).toUpper();
+}
+
+QString Address(const TStopState& state, quint64 address, QStringView segment)
+{
+    const TRegisterValue* reg = segment.isEmpty() ? nullptr : state.Register(segment);
+    return Address(address, state.Width, reg ? std::optional<quint64>(reg->Value) : std::nullopt);
+}
+
 namespace {
 
 struct TPart {
@@ -26,6 +42,8 @@ QList<TPart> PartsOf(const QString& name, int width)
     else if (width == 4 && lower.startsWith(u'e') && lower.size() == 3)
         base = lower.mid(1); // eax -> ax
     QList<TPart> parts;
+    if (width == 2 && lower.size() == 2 && lower.endsWith(u'x')) // ax -> AH AL
+        return {{QString(lower[0].toUpper()) + u'H', 8, 1}, {QString(lower[0].toUpper()) + u'L', 0, 1}};
     if (width == 8 && lower.size() >= 2 && lower[1].isDigit()) { // r8 .. r15
         const QString up = lower.toUpper();
         return {{up + u'D', 0, 4}, {up + u'W', 0, 2}, {up + u'B', 0, 1}};
@@ -64,7 +82,7 @@ QList<TRegisterValue> RegisterParts(const TRegisterValue& reg, int width)
 
 QString StackOffsets(quint64 address, quint64 sp, quint64 bp, int width)
 {
-    const QString prefix = width == 8 ? QStringLiteral("r") : QStringLiteral("e");
+    const QString prefix = width == 8 ? QStringLiteral("r") : width == 4 ? QStringLiteral("e") : QString();
     auto offset = [&](const QString& name, quint64 base) {
         const qint64 delta = qint64(address - base);
         const QString sign = delta < 0 ? QStringLiteral("-") : QStringLiteral("+");

@@ -16,6 +16,7 @@ struct TBreakpoint {
 // What a debugging session starts.
 struct TDebugLaunch {
     QString Program;        // full path of the built program
+    QString Source;         // full path of the source file it is built from, when known
     QStringList Arguments;  // the program's arguments, one word each
     QString Folder;         // the program's working folder
     QString TerminalName;   // the terminal its input and output go to; empty for none
@@ -48,6 +49,8 @@ public:
     virtual void SetRegister(const QString& name, quint64 value) = 0;
     // The memory pane's region: Length bytes from what Expression names.
     virtual void WatchMemory(const QString& expression, int length) = 0;
+    // Stops the running program where it is (an endless loop, a long run).
+    virtual void Break() = 0;
     // Ends the program and everything it started.
     virtual void Stop() = 0;
 

@@ -30,6 +30,7 @@ struct TMemoryRegion {
     QByteArray Bytes;
     QList<bool> Changed; // one a byte: changed by the last step
     QString Error;       // why the region could not be read
+    QString Segment;     // in a 16-bit program, the segment register its addresses are shown by
 };
 
 struct TInstruction {

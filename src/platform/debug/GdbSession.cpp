@@ -1,5 +1,7 @@
 #include "GdbSession.h"
 
+#include "CpuText.h"
+
 #include "GdbChannel.h"
 #include "GdbCommands.h"
 #include "GdbStateReader.h"
@@ -528,13 +530,19 @@ void TGdbSession::SetRegister(const QString& name, quint64 value)
 void TGdbSession::WatchMemory(const QString& expression, int length)
 {
     TMemoryRegion region;
-    region.Expression = expression;
+    region.Expression = CpuText::MemoryExpression(expression);
     region.Length = length;
     watches_ = {region};
     if (phase_ == TPhase::Stopped) {
         next_ = state_;
         Refresh();
     }
+}
+
+void TGdbSession::Break()
+{
+    if (phase_ == TPhase::Running)
+        channel_->Send("-exec-interrupt");
 }
 
 void TGdbSession::Stop()

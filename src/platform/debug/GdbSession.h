@@ -31,6 +31,7 @@ public:
     void SetRegister(const QString& name, quint64 value) override;
     void WatchMemory(const QString& expression, int length) override;
     // Ends the program, everything it started, and gdb.
+    void Break() override;
     void Stop() override;
 
     TPhase Phase() const override { return phase_; }

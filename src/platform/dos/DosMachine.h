@@ -59,18 +59,27 @@ public:
     TDosStop Continue();
     TDosStop Step();
     TDosStop StepOver();
+    // Runs (recorded) until Linear is reached with the stack pointer at StackPointer or above: the
+    // return from a call or interrupt.
+    TDosStop RunToReturn(uint32_t linear, uint16_t stackPointer);
     // Goes back one step; false when nothing more is recorded.
     bool StepBack();
     void Break();
+    // Forgets a Break that came after the run it was meant for had stopped.
+    void ClearBreak() { breakRequested_ = false; }
 
     void SetBreakpoint(uint32_t linear);
     void RemoveBreakpoint(uint32_t linear);
     QList<uint32_t> Breakpoints() const;
     void SetRecording(bool recording) { recording_ = recording; }
+    // Forgets the steps recorded: after a run that was not recorded they lead nowhere.
+    void ClearRecord() { record_.Clear(); }
 
     TDosRegisters Registers() const;
     void SetRegisters(const TDosRegisters& registers);
     QByteArray ReadMemory(uint32_t linear, uint32_t size) const;
+    // The whole memory, for reading while the machine runs on another thread (the screen).
+    const uint8_t* Memory() const { return cpu_->Memory(); }
     void WriteMemory(uint32_t linear, const QByteArray& bytes);
     // Keys typed: characters as on a US keyboard, or BIOS key words.
     void FeedKeys(const QByteArray& text);
@@ -94,7 +103,6 @@ private:
     // Starts the emulator at CS:IP for Timeout microseconds (0: no limit); its error code.
     int Emulate(uint64_t timeout);
     bool StopForOutside(uint32_t linear);
-    TDosStop RunToReturn(uint32_t linear, uint16_t stackPointer);
     TDosStop Finish(TDosStop stop);
     void Interrupt(uint8_t vector);
     void OnHandler(uint32_t linear);

@@ -2,6 +2,7 @@
 
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -21,9 +22,11 @@ std::array<uint16_t*, 14> Fields(TDosRegisters& r)
 } // namespace
 
 TRealModeCpu::TRealModeCpu()
+    : memory_(static_cast<uint8_t*>(std::aligned_alloc(4096, RealModeMemorySize)))
 {
+    std::fill_n(memory_.get(), RealModeMemorySize, uint8_t(0));
     if (uc_open(UC_ARCH_X86, UC_MODE_16, &engine_) != UC_ERR_OK
-        || uc_mem_map(engine_, 0, RealModeMemorySize, UC_PROT_ALL) != UC_ERR_OK)
+        || uc_mem_map_ptr(engine_, 0, RealModeMemorySize, UC_PROT_ALL, memory_.get()) != UC_ERR_OK)
         throw std::runtime_error("The CPU emulator cannot start a real-mode processor.");
 }
 

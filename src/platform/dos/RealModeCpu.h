@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 struct uc_struct;
 
@@ -76,7 +78,14 @@ public:
     std::function<void(uint32_t, uint32_t)> BeforeWrite;
 
     uc_struct* Engine() const { return engine_; }
+    // The memory itself, for reading from another thread while the processor runs: what is read
+    // may be caught in the middle of a change.
+    const uint8_t* Memory() const { return memory_.get(); }
 
 private:
+    struct TFree {
+        void operator()(uint8_t* memory) const { std::free(memory); }
+    };
+    std::unique_ptr<uint8_t, TFree> memory_;
     uc_struct* engine_ = nullptr;
 };
