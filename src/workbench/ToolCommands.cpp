@@ -63,7 +63,7 @@ TToolCommand ComposeMake(const QString& F, const TSettings& settings, PathSyntax
 TToolCommand ComposeRun(const QString& F, PathSyntax syntax)
 {
     const QString line = Quoted(ToolLowerCase(FileNames::ChangeFileExt(F, QStringLiteral(".exe"), syntax), syntax));
-    return {line, QStringLiteral("Run ") + line, SW_SHOWNORMAL, TDosScreen::Window};
+    return {line, QStringLiteral("Run ") + line, SW_SHOWNORMAL, TDosBoxScreen::Window};
 }
 
 QString ToolWorkFolder(const TToolCommand& command, const QString& F)

@@ -13,7 +13,7 @@ struct TToolCommand {
     QString CommandLine;
     QString StatusText;
     int ShowMode = 1;
-    TDosScreen DosScreen = TDosScreen::Headless;
+    TDosBoxScreen DosScreen = TDosBoxScreen::Headless;
     QString WorkFolder = {};
 };
 

@@ -22,7 +22,7 @@ TDosBoxAnswer AskDosBox(const QString& program, const QString& workFolder, const
 {
     TDosBoxAnswer answer;
     QTemporaryDir scratch;
-    const TDosBoxCall call = ComposeDosBoxCall({program, {}, workFolder, scratch.path(), TDosScreen::Headless, false});
+    const TDosBoxCall call = ComposeDosBoxCall({program, {}, workFolder, scratch.path(), TDosBoxScreen::Headless, false});
     if (!call.Failure.isEmpty()) {
         answer.Failure = call.Failure;
         return answer;

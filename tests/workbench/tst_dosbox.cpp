@@ -241,9 +241,9 @@ void TestDosBox::headlessOrWindow_data()
     QTest::addColumn<bool>("waitForKey");
     QTest::addColumn<bool>("dummyDrivers");
     QTest::addColumn<QString>("ending"); // the batch after the errorlevel is kept
-    QTest::newRow("tool") << int(TDosScreen::Headless) << true << true << "EXIT\r\n";
-    QTest::newRow("window") << int(TDosScreen::Window) << true << false << "PAUSE\r\nEXIT\r\n";
-    QTest::newRow("window, no wait") << int(TDosScreen::Window) << false << false << "EXIT\r\n";
+    QTest::newRow("tool") << int(TDosBoxScreen::Headless) << true << true << "EXIT\r\n";
+    QTest::newRow("window") << int(TDosBoxScreen::Window) << true << false << "PAUSE\r\nEXIT\r\n";
+    QTest::newRow("window, no wait") << int(TDosBoxScreen::Window) << false << false << "EXIT\r\n";
 }
 
 void TestDosBox::headlessOrWindow()
@@ -253,7 +253,7 @@ void TestDosBox::headlessOrWindow()
     QFETCH(bool, dummyDrivers);
     QFETCH(QString, ending);
     const TDosBoxCall call = ComposeDosBoxCall(
-        {"/home/ann/work/HELLO.EXE", {}, "/home/ann/work", "/tmp/run", TDosScreen(screen), waitForKey});
+        {"/home/ann/work/HELLO.EXE", {}, "/home/ann/work", "/tmp/run", TDosBoxScreen(screen), waitForKey});
     QVERIFY(call.Environment.contains("HOME=/tmp/run"));
     QCOMPARE(call.Environment.contains("SDL_VIDEODRIVER=dummy"), dummyDrivers);
     QCOMPARE(call.Environment.contains("SDL_AUDIODRIVER=dummy"), dummyDrivers);
@@ -319,7 +319,7 @@ void TestDosBox::programInWindowRuns()
     // skipped as only tests may.
     qputenv("SDL_VIDEODRIVER", "dummy");
     qputenv("NORVEL_TEST_NO_KEY_WAIT", "1");
-    WinExec("./hello.exe", SW_SHOWNORMAL, TDosScreen::Window);
+    WinExec("./hello.exe", SW_SHOWNORMAL, TDosBoxScreen::Window);
     QTRY_VERIFY_WITH_TIMEOUT(Text("./hello.exe").endsWith("[exited with status 0]\n"), 30000);
     qunsetenv("SDL_VIDEODRIVER");
     qunsetenv("NORVEL_TEST_NO_KEY_WAIT");

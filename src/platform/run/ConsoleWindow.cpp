@@ -102,14 +102,14 @@ TConsoleWindow* TConsoleWindow::LatestTool()
     return latestTool && latestTool->isVisible() ? latestTool.data() : nullptr;
 }
 
-void TConsoleWindow::Run(int showMode, TDosScreen dosScreen, const QString& workFolder)
+void TConsoleWindow::Run(int showMode, TDosBoxScreen dosScreen, const QString& workFolder)
 {
     Output->clear();
     setWindowTitle(commandLine_);
     links_->SetFolder(workFolder.isEmpty() ? QDir::currentPath() : workFolder);
     pending_ = NewBuffer();
     linesShown_ = 0;
-    takesInput_ = dosScreen == TDosScreen::Window;
+    takesInput_ = dosScreen == TDosBoxScreen::Window;
     ended_ = false;
     if (!takesInput_)
         latestTool = this;

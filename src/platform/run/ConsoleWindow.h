@@ -37,7 +37,7 @@ public:
     // Empties the window, shows it as ShowMode says (a failed start is shown normally) and
     // starts its command line anew (a DOS program headless or in a window as DosScreen says) in
     // WorkFolder (the current folder when it is empty).
-    void Run(int showMode, TDosScreen dosScreen = TDosScreen::Headless, const QString& workFolder = QString());
+    void Run(int showMode, TDosBoxScreen dosScreen = TDosBoxScreen::Headless, const QString& workFolder = QString());
     bool IsRunning() const;
     const QString& CommandLine() const { return commandLine_; }
     // Goes to the next line of the output that names a source line (or the one before it) and

@@ -109,7 +109,7 @@ QString Escaped(const QString& text)
 // COMMAND of its own, which, unlike CALL, sends its output where it is redirected.
 QByteArray Batch(const TDosBoxRequest& request, const QString& program, const QString& tail)
 {
-    const bool window = request.Screen == TDosScreen::Window;
+    const bool window = request.Screen == TDosBoxScreen::Window;
     const QString scratch = QString(ScratchDrive) + QStringLiteral(":\\");
     QString command = Escaped(program);
     if (IsBatchName(request.Program))
@@ -169,7 +169,7 @@ TDosBoxCall ComposeDosBoxCall(const TDosBoxRequest& request)
     call.Drives = drives.Drives();
     call.Environment = QStringList{QStringLiteral("HOME=") + request.ScratchFolder};
     call.Settings = "[sdl]\nfullscreen=false\n";
-    if (request.Screen == TDosScreen::Headless) {
+    if (request.Screen == TDosBoxScreen::Headless) {
         call.Environment << QStringLiteral("SDL_VIDEODRIVER=dummy") << QStringLiteral("SDL_AUDIODRIVER=dummy");
         call.Settings += "[mixer]\nnosound=true\n";
     }
@@ -177,7 +177,7 @@ TDosBoxCall ComposeDosBoxCall(const TDosBoxRequest& request)
     return call;
 }
 
-QString TDosBoxRun::Prepare(QProcess& process, const TProgramCall& call, TDosScreen screen, const QString& workFolder)
+QString TDosBoxRun::Prepare(QProcess& process, const TProgramCall& call, TDosBoxScreen screen, const QString& workFolder)
 {
     if (!scratch_.isValid())
         return QStringLiteral("Cannot make a folder for DOSBox: %1").arg(scratch_.errorString());

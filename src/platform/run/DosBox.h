@@ -17,7 +17,7 @@ bool IsDosName(const QString& name);
 
 // How a DOS program is shown: tools run headless, their output collected for their console;
 // the program the workbench builds runs in a DOSBox window of its own.
-enum class TDosScreen { Headless, Window };
+enum class TDosBoxScreen { Headless, Window };
 
 // One DOS program to run: the working folder becomes drive C:, the program's folder drive D:
 // when it differs, the folders of other files it is given E: and on, and a folder of the run's
@@ -27,7 +27,7 @@ struct TDosBoxRequest {
     QStringList Arguments;
     QString WorkFolder;
     QString ScratchFolder;
-    TDosScreen Screen = TDosScreen::Headless;
+    TDosBoxScreen Screen = TDosBoxScreen::Headless;
     bool WaitForKey = true; // a window stays after the program ends until a key is pressed
 };
 
@@ -54,7 +54,7 @@ class TDosBoxRun {
 public:
     // Sets Process up, adding to its environment, to run the program with WorkFolder as drive C:;
     // returns why it cannot be run (nothing is started then), or an empty text.
-    QString Prepare(QProcess& process, const TProgramCall& call, TDosScreen screen, const QString& workFolder);
+    QString Prepare(QProcess& process, const TProgramCall& call, TDosBoxScreen screen, const QString& workFolder);
     // What a headless program wrote to its standard output, with plain line ends.
     QString Output() const;
     // The errorlevel the program ended with; none when DOSBox did not run it to its end.

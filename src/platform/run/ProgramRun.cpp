@@ -37,7 +37,7 @@ TProgramRun::~TProgramRun()
     Kill();
 }
 
-void TProgramRun::Start(const QString& commandLine, TDosScreen dosScreen, const QString& workFolder)
+void TProgramRun::Start(const QString& commandLine, TDosBoxScreen dosScreen, const QString& workFolder)
 {
     const QString folder = workFolder.isEmpty() ? QDir::currentPath() : workFolder;
     const TProgramCall call = ResolveCommandLine(commandLine);
@@ -53,7 +53,7 @@ void TProgramRun::Start(const QString& commandLine, TDosScreen dosScreen, const 
     process_->start(call.Program, call.Arguments);
 }
 
-void TProgramRun::StartUnderDosBox(const TProgramCall& call, TDosScreen dosScreen, const QString& workFolder)
+void TProgramRun::StartUnderDosBox(const TProgramCall& call, TDosBoxScreen dosScreen, const QString& workFolder)
 {
     dosBox_ = std::make_unique<TDosBoxRun>();
     if (const QString failure = dosBox_->Prepare(*process_, call, dosScreen, workFolder); !failure.isEmpty()) {

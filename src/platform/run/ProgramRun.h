@@ -23,7 +23,7 @@ public:
     // Starts the program in WorkFolder (the current folder when it is empty); reports a failure
     // through Failed. A DOS program runs under DOSBox: headless, its output shown when it ends
     // and its errorlevel as its exit status, or in a DOSBox window.
-    void Start(const QString& commandLine, TDosScreen dosScreen = TDosScreen::Headless,
+    void Start(const QString& commandLine, TDosBoxScreen dosScreen = TDosBoxScreen::Headless,
                const QString& workFolder = QString());
     bool IsRunning() const;
     // Writes one line to the program's input.
@@ -40,7 +40,7 @@ private:
     void ReadOutput();
     void ReportError();
     void Kill();
-    void StartUnderDosBox(const TProgramCall& call, TDosScreen dosScreen, const QString& workFolder);
+    void StartUnderDosBox(const TProgramCall& call, TDosBoxScreen dosScreen, const QString& workFolder);
     void ReportEnd(int exitCode, bool crashed);
 
     QProcess* process_;

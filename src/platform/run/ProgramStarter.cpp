@@ -1,6 +1,6 @@
 #include "ProgramStarter.h"
 
-void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen, const QString& workFolder)
+void WinExec(const QString& commandLine, int showMode, TDosBoxScreen dosScreen, const QString& workFolder)
 {
     TConsoleWindow* console = TConsoleWindow::Reusable(commandLine);
     if (!console)

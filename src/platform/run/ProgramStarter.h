@@ -11,5 +11,5 @@
 // why in the console window. The console of an earlier start of the same command line is
 // used again once its program has ended. A DOS program runs under DOSBox, headless or in a
 // window as DosScreen says. The program runs in WorkFolder, or the current folder when it is empty.
-void WinExec(const QString& commandLine, int showMode, TDosScreen dosScreen = TDosScreen::Headless,
+void WinExec(const QString& commandLine, int showMode, TDosBoxScreen dosScreen = TDosBoxScreen::Headless,
              const QString& workFolder = QString());
