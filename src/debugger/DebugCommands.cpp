@@ -7,6 +7,7 @@
 #include "CpuWindow.h"
 #include "DebugMarks.h"
 #include "DosPrograms.h"
+#include "DosScreen.h"
 #include "Errors.h"
 #include "FileNames.h"
 #include "FileSystem.h"
@@ -307,6 +308,7 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     if (cpu_)
         cpu_->Reset();
     OpenConsole(program_);
+    OpenDosScreen(program_);
     const TDebugLaunch launch{program_, SourceOf(program_), SplitCommandLine(Settings.DebugArguments),
                               QDir::currentPath(), terminal_->Name(), WantedBreakpoints(), stopAtEntry};
     ShowStatus(QStringLiteral("Debug ") + program_);
@@ -331,6 +333,29 @@ void TDebugCommands::OpenConsole(const QString& program)
             terminal->WriteLine(line);
     });
     connect(terminal_, &TPseudoTerminal::Output, console_, &TConsoleWindow::AppendOutput);
+    workbench_->Window()->activateWindow();
+}
+
+// A DOS program's screen, in a window of its own beside its console: what the program draws, and
+// the keys typed into it go to the program.
+void TDebugCommands::OpenDosScreen(const QString& program)
+{
+    auto* dos = qobject_cast<TDosSession*>(session_.data());
+    if (!dos) {
+        delete screen_;
+        return;
+    }
+    if (!screen_) {
+        screen_ = new TDosScreen;
+        screen_->setParent(workbench_->Window(), Qt::Tool);
+        screen_->resize(screen_->sizeHint());
+        const QRect frame = console_ ? console_->frameGeometry() : workbench_->Window()->frameGeometry();
+        screen_->move(frame.right() + 8, frame.top());
+    }
+    screen_->setWindowTitle(QStringLiteral("DOS screen - ") + QFileInfo(program).fileName());
+    connect(dos, &TDosSession::ScreenChanged, screen_, [screen = screen_, dos]() { screen->Show(dos->Screen()); });
+    connect(screen_, &TDosScreen::KeyTyped, dos, &TDosSession::TypeKey);
+    screen_->show();
     workbench_->Window()->activateWindow();
 }
 

@@ -3,6 +3,7 @@
 #include "ConsoleWindow.h"
 #include "CpuWindow.h"
 #include "DebugBackEnd.h"
+#include "DosScreen.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,8 @@ public:
     TDebugBackEnd* Session() const { return session_; }
     TCpuWindow* CpuWindow() const { return cpu_; }
     TConsoleWindow* Console() const { return console_; }
+    // The screen of the DOS program being debugged; null for any other program.
+    TDosScreen* DosScreen() const { return screen_; }
     // The lines (from 1) with a breakpoint in a source file.
     QList<int> BreakpointLines(const QString& file) const;
 
@@ -84,6 +87,7 @@ private:
     QSize RoomFor(QSize wanted);
     void PlaceConsole(const QRect& frame);
     void OpenConsole(const QString& program);
+    void OpenDosScreen(const QString& program);
     void ShowRunning();
     void RegisterEdited(const QString& name, quint64 value);
     // The source file and line (from 1) of the caret in the active editor; empty without one.
@@ -97,6 +101,7 @@ private:
     QPointer<TDebugBackEnd> session_;
     QPointer<TCpuWindow> cpu_;
     QPointer<TConsoleWindow> console_;
+    QPointer<TDosScreen> screen_;
     QPointer<TPseudoTerminal> terminal_;
     QString program_;
     QString source_;

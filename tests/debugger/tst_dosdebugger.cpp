@@ -3,6 +3,8 @@
 #include "CpuWindow.h"
 #include "DebugCommands.h"
 #include "DebugDriver.h"
+#include "DosScreen.h"
+#include "DosSession.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 
@@ -25,12 +27,15 @@ private slots:
     void breakpointStopsOnListingLine_data();
     void breakpointStopsOnListingLine();
     void stepsThroughCallsAndInterrupts();
+    void stepOverCall();
+    void jumpsTakenAfterCompareAndSubtract();
     void stateAfterSteps();
     void stepBackAcrossInterrupt();
     void breakStopsEndlessLoop();
     void divideErrorStopsOnItsLine();
     void programEndsWithItsReturnCode();
     void lineTypedInConsoleIsRead();
+    void screenShowsTextAndTakesKeys();
 
 private:
     TEditForm* Open(const QString& source, const QString& program) { return d_->OpenDosProgram(source, program); }
@@ -132,6 +137,39 @@ void TestDosDebugger::stepsThroughCallsAndInterrupts()
     QTRY_VERIFY(frame_->Debug->Console()->Output->toPlainText().contains(u'*'));
 }
 
+void TestDosDebugger::stepOverCall()
+{
+    QVERIFY(Open(QStringLiteral("stepping.asm"), QStringLiteral("STEPPING.COM")));
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(4), qPrintable(Status()));
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(5), qPrintable(Status()));
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(6), qPrintable(Status()));
+    QCOMPARE(d_->Register(QStringLiteral("ax")), quint64(10));
+}
+
+void TestDosDebugger::jumpsTakenAfterCompareAndSubtract()
+{
+    TEditForm* editor = Open(QStringLiteral("jumps.asm"), QStringLiteral("JUMPS.COM"));
+    QVERIFY(editor);
+    QVERIFY2(d_->RunToBreakpoint(editor, 5), qPrintable(Status()));
+    QVERIFY2(CurrentCodeRow().endsWith(QStringLiteral("; taken")), qPrintable(CurrentCodeRow()));
+    QCOMPARE(d_->Register(QStringLiteral("flags")) & 0x40, quint64(0x40)); // ZF
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(7), qPrintable(Status()));
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(8), qPrintable(Status()));
+    QVERIFY2(CurrentCodeRow().endsWith(QStringLiteral("; not taken")), qPrintable(CurrentCodeRow()));
+    QCOMPARE(d_->Register(QStringLiteral("flags")) & 0x81, quint64(0x81)); // SF and CF
+    QCOMPARE(d_->Register(QStringLiteral("ax")), quint64(0xFFFF));
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(9), qPrintable(Status()));
+    Key(Qt::Key_F5);
+    QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
+    QCOMPARE(Status(), QStringLiteral("The program exited with status 255."));
+}
+
 void TestDosDebugger::stateAfterSteps()
 {
     TEditForm* editor = Open(QStringLiteral("stepping.asm"), QStringLiteral("STEPPING.COM"));
@@ -220,6 +258,32 @@ void TestDosDebugger::lineTypedInConsoleIsRead()
     QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
     QCOMPARE(Status(), QStringLiteral("The program exited with status 0."));
     QTRY_VERIFY(console->Output->toPlainText().contains(QStringLiteral("[hi]")));
+}
+
+// The program's screen, as its memory holds it.
+QString ScreenText(const TDosSession* session)
+{
+    QString text;
+    const QByteArray& cells = session->Screen().Text;
+    for (qsizetype i = 0; i < cells.size(); i += 2)
+        text += QChar(cells[i]);
+    return text;
+}
+
+void TestDosDebugger::screenShowsTextAndTakesKeys()
+{
+    QVERIFY(Open(QStringLiteral("echo.asm"), QStringLiteral("ECHO.COM")));
+    Key(Qt::Key_F5);
+    QTRY_VERIFY(Status().contains(QStringLiteral("waits for a key")));
+    TDosScreen* screen = frame_->Debug->DosScreen();
+    QVERIFY(screen && screen->isVisible());
+    QCOMPARE(screen->windowTitle(), QStringLiteral("DOS screen - ECHO.COM"));
+    QTest::keyClicks(screen, QStringLiteral("ok"));
+    QTest::keyClick(screen, Qt::Key_Return);
+    QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
+    const auto* session = qobject_cast<TDosSession*>(d_->Session());
+    QVERIFY(session);
+    QTRY_VERIFY2(ScreenText(session).contains(QStringLiteral("[ok]")), qPrintable(ScreenText(session).simplified()));
 }
 
 QTEST_MAIN(TestDosDebugger)
