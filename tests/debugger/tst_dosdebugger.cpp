@@ -36,6 +36,7 @@ private slots:
     void programEndsWithItsReturnCode();
     void lineTypedInConsoleIsRead();
     void screenShowsTextAndTakesKeys();
+    void stepOverInterruptThatWaitsForKeys();
 
 private:
     TEditForm* Open(const QString& source, const QString& program) { return d_->OpenDosProgram(source, program); }
@@ -225,6 +226,9 @@ void TestDosDebugger::breakStopsEndlessLoop()
     Key(Qt::Key_F5, Qt::ShiftModifier);
     QVERIFY(d_->WaitForEnd());
     QCOMPARE(Status(), QStringLiteral("Debugging stopped."));
+    // A new start after Stop begins the program again.
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(4), qPrintable(Status()));
 }
 
 void TestDosDebugger::divideErrorStopsOnItsLine()
@@ -284,6 +288,21 @@ void TestDosDebugger::screenShowsTextAndTakesKeys()
     const auto* session = qobject_cast<TDosSession*>(d_->Session());
     QVERIFY(session);
     QTRY_VERIFY2(ScreenText(session).contains(QStringLiteral("[ok]")), qPrintable(ScreenText(session).simplified()));
+}
+
+// F10 over an INT 21h that reads a line waits for the keys, then stops after the INT.
+void TestDosDebugger::stepOverInterruptThatWaitsForKeys()
+{
+    TEditForm* editor = Open(QStringLiteral("echo.asm"), QStringLiteral("ECHO.COM"));
+    QVERIFY(editor);
+    QVERIFY2(d_->RunToBreakpoint(editor, 5), qPrintable(Status()));
+    Key(Qt::Key_F10);
+    QTRY_VERIFY(Status().contains(QStringLiteral("waits for a key")));
+    QTest::keyClicks(frame_->Debug->DosScreen(), QStringLiteral("abc"));
+    QVERIFY(d_->Session()->Phase() == TDebugBackEnd::TPhase::Running);
+    QTest::keyClick(frame_->Debug->DosScreen(), Qt::Key_Return);
+    QVERIFY2(WaitForStop(6), qPrintable(Status()));
+    QCOMPARE(d_->Register(QStringLiteral("ax")) >> 8, quint64(0x0A));
 }
 
 QTEST_MAIN(TestDosDebugger)

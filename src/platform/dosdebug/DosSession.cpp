@@ -28,6 +28,7 @@ TDosSession::~TDosSession()
     thread_.quit();
     thread_.wait();
     delete worker_;
+    delete terminalNotifier_;
     if (terminal_ >= 0)
         ::close(terminal_);
 }
@@ -37,8 +38,8 @@ void TDosSession::Start(const TDebugLaunch& launch)
     if (!launch.TerminalName.isEmpty())
         terminal_ = ::open(QFile::encodeName(launch.TerminalName).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal_ >= 0) {
-        auto* notifier = new QSocketNotifier(terminal_, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &TDosSession::ReadTerminal);
+        terminalNotifier_ = new QSocketNotifier(terminal_, QSocketNotifier::Read, this);
+        connect(terminalNotifier_, &QSocketNotifier::activated, this, &TDosSession::ReadTerminal);
     }
     Post([this, launch]() {
         if (const QString failure = debugger_.Load(launch); !failure.isEmpty())
@@ -149,10 +150,13 @@ void TDosSession::Stop()
 
 void TDosSession::Break()
 {
-    if (!busy_)
+    if (phase_ != TPhase::Running)
         return;
     userBreak_ = true;
-    debugger_.Break();
+    if (busy_)
+        debugger_.Break();
+    else // waiting for a key: it stops where it waits
+        Post([this]() { return TDosStop{TDosStopReason::Break, {}, -1, {}}; });
 }
 
 void TDosSession::TypeKey(quint16 key)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QSocketNotifier;
 class QTimer;
 
 // Debugs a DOS program on a machine of its own. The machine runs on a thread of its own, so that
@@ -84,6 +85,7 @@ private:
     int stepsBack_ = 0;
     QTimer* screenTimer_;
     int terminal_ = -1;
+    QSocketNotifier* terminalNotifier_ = nullptr;
     // What the machine's thread is to take in at its next chance; guarded by inboxLock_.
     QMutex inboxLock_;
     QList<quint16> keys_;
