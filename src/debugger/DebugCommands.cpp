@@ -307,10 +307,13 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     });
     if (cpu_)
         cpu_->Reset();
-    OpenConsole(program_);
-    OpenDosScreen(program_);
+    // A DOS program's screen is its console, as on DOS.
+    const bool dos = qobject_cast<TDosSession*>(session_.data());
+    OpenConsole(dos ? QString() : program_);
+    OpenDosScreen(dos ? program_ : QString());
     const TDebugLaunch launch{program_, SourceOf(program_), SplitCommandLine(Settings.DebugArguments),
-                              QDir::currentPath(), terminal_->Name(), WantedBreakpoints(), stopAtEntry};
+                              QDir::currentPath(), dos ? QString() : terminal_->Name(), WantedBreakpoints(),
+                              stopAtEntry};
     ShowStatus(QStringLiteral("Debug ") + program_);
     session_->Start(launch);
     UpdateActions();
@@ -323,10 +326,12 @@ void TDebugCommands::OpenConsole(const QString& program)
     const QString title = QStringLiteral("Debug ") + program;
     if (console_ && console_->CommandLine() != title)
         delete console_;
+    if (program.isEmpty())
+        return;
     if (!console_) {
         console_ = new TConsoleWindow(title);
         console_->setParent(workbench_->Window(), Qt::Tool);
-        PlaceConsole(workbench_->Window()->frameGeometry());
+        PlaceProgramWindow(workbench_->Window()->frameGeometry());
     }
     console_->Attach([terminal = terminal_](const QString& line) {
         if (terminal)
@@ -341,16 +346,14 @@ void TDebugCommands::OpenConsole(const QString& program)
 void TDebugCommands::OpenDosScreen(const QString& program)
 {
     auto* dos = qobject_cast<TDosSession*>(session_.data());
-    if (!dos) {
+    if (program.isEmpty() || !dos) {
         delete screen_;
         return;
     }
     if (!screen_) {
         screen_ = new TDosScreen;
         screen_->setParent(workbench_->Window(), Qt::Tool);
-        screen_->resize(screen_->sizeHint());
-        const QRect frame = console_ ? console_->frameGeometry() : workbench_->Window()->frameGeometry();
-        screen_->move(frame.right() + 8, frame.top());
+        PlaceProgramWindow(workbench_->Window()->frameGeometry());
     }
     screen_->setWindowTitle(QStringLiteral("DOS screen - ") + QFileInfo(program).fileName());
     connect(dos, &TDosSession::ScreenChanged, screen_, [screen = screen_, dos]() { screen->Show(dos->Screen()); });
@@ -401,22 +404,27 @@ QSize TDebugCommands::RoomFor(QSize wanted)
     window->resize(size);
     window->move(frame.topLeft());
     SaveFramePlacement(frame);
-    PlaceConsole(frame);
+    PlaceProgramWindow(frame);
     return area + grown;
 }
 
 // Under the workbench where the screen has room, else low on the editors' side: the button
 // panel, the CPU window and the top of the source stay in view.
-void TDebugCommands::PlaceConsole(const QRect& frame)
+void TDebugCommands::PlaceProgramWindow(const QRect& frame)
 {
-    if (!console_)
+    QWidget* window = screen_ ? static_cast<QWidget*>(screen_) : console_;
+    if (!window)
         return;
     const QRect screen = workbench_->Window()->screen()->availableGeometry();
     const QPoint area = workbench_->WindowArea()->mapTo(workbench_->Window(), QPoint(0, 0));
-    console_->resize(std::min(frame.width(), 560), 180);
-    const bool roomBelow = screen.bottom() - frame.bottom() >= console_->height() + 32;
-    console_->move(roomBelow ? QPoint(frame.left(), frame.bottom() + 8)
-                             : QPoint(frame.left() + area.x() + 8, frame.bottom() - console_->height() - 48));
+    const int below = screen.bottom() - frame.bottom() - 32;
+    if (screen_)
+        screen_->FitInto(QSize(frame.width(), below >= DosScreenLeast ? below : screen.height() / 2));
+    else
+        console_->resize(std::min(frame.width(), 560), 180);
+    const bool roomBelow = below >= window->height();
+    window->move(roomBelow ? QPoint(frame.left(), frame.bottom() + 8)
+                           : QPoint(frame.left() + area.x() + 8, frame.bottom() - window->height() - 48));
 }
 
 // A value typed while the program runs is refused, and the pane shows what it showed.

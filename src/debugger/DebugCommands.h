@@ -39,6 +39,8 @@ public:
     QAction* Arguments1;
 
     static constexpr int RunningShownAfterMs = 150;
+    // The least height under the workbench a DOS screen is placed in; else it goes over the editors.
+    static constexpr int DosScreenLeast = 200;
 
     // The debugger started; tests name another one.
     QString GdbProgram = QStringLiteral("gdb");
@@ -85,7 +87,7 @@ private:
     void UpdateActions();
     TCpuWindow* ShownCpuWindow();
     QSize RoomFor(QSize wanted);
-    void PlaceConsole(const QRect& frame);
+    void PlaceProgramWindow(const QRect& frame);
     void OpenConsole(const QString& program);
     void OpenDosScreen(const QString& program);
     void ShowRunning();

@@ -122,6 +122,19 @@ QSize TDosScreen::sizeHint() const
     return {cell.width() * TImage::Columns, cell.height() * TImage::Rows};
 }
 
+void TDosScreen::FitInto(QSize room)
+{
+    QFont fitted = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (int pixels = QFontInfo(fitted).pixelSize(); pixels > MinimumPixels; --pixels) {
+        setFont(fitted);
+        if (sizeHint().width() <= room.width() && sizeHint().height() <= room.height())
+            break;
+        fitted.setPixelSize(pixels - 1);
+    }
+    setFont(fitted);
+    resize(sizeHint());
+}
+
 QSize TDosScreen::CellSize() const
 {
     return {fontMetrics().horizontalAdvance(QLatin1Char('M')), fontMetrics().height()};

@@ -20,6 +20,9 @@ public:
     // Called whenever the machine may have drawn: paints only when the image differs from the last.
     void Show(const TDosScreenImage& image);
     QSize sizeHint() const override;
+    // Takes the largest font (up to the usual fixed-pitch size) at which the 80x25 cells fit Room,
+    // and that size.
+    void FitInto(QSize room);
 
 signals:
     void KeyTyped(quint16 key);
@@ -31,6 +34,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    static constexpr int MinimumPixels = 7; // the smallest font that still reads
+
     QSize CellSize() const;
     void PaintText(QPainter& painter) const;
     // The cell whose character is at offset in the text.

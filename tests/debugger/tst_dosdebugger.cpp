@@ -1,4 +1,3 @@
-#include "ConsoleWindow.h"
 #include "CpuPanes.h"
 #include "CpuWindow.h"
 #include "DebugCommands.h"
@@ -13,6 +12,21 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
+
+namespace {
+
+// The program's screen, as its memory holds it.
+QString ScreenText(const TDebugBackEnd* session)
+{
+    const auto* dos = qobject_cast<const TDosSession*>(session);
+    QString text;
+    const QByteArray cells = dos ? dos->Screen().Text : QByteArray();
+    for (qsizetype i = 0; i < cells.size(); i += 2)
+        text += QChar(cells[i]);
+    return text;
+}
+
+} // namespace
 
 // DOS programs stepped on the workbench's own DOS machine, driven by the Debug menu's keys as a
 // learner would: stops on source lines from the assembler's listing, steps over and into calls
@@ -34,7 +48,6 @@ private slots:
     void breakStopsEndlessLoop();
     void divideErrorStopsOnItsLine();
     void programEndsWithItsReturnCode();
-    void lineTypedInConsoleIsRead();
     void screenShowsTextAndTakesKeys();
     void stepOverInterruptThatWaitsForKeys();
 
@@ -135,7 +148,7 @@ void TestDosDebugger::stepsThroughCallsAndInterrupts()
     }
     Key(Qt::Key_F10); // over int 21h AH=02h
     QVERIFY2(WaitForStop(12), qPrintable(Status()));
-    QTRY_VERIFY(frame_->Debug->Console()->Output->toPlainText().contains(u'*'));
+    QTRY_VERIFY(ScreenText(d_->Session()).contains(u'*'));
 }
 
 void TestDosDebugger::stepOverCall()
@@ -219,7 +232,7 @@ void TestDosDebugger::breakStopsEndlessLoop()
     QVERIFY(Open(QStringLiteral("stepping.asm"), QStringLiteral("STEPPING.COM")));
     Key(Qt::Key_F5);
     // Once it has written its star it is in the loop.
-    QTRY_VERIFY(frame_->Debug->Console() && frame_->Debug->Console()->Output->toPlainText().contains(u'*'));
+    QTRY_VERIFY(ScreenText(d_->Session()).contains(u'*'));
     QVERIFY(frame_->Debug->Break1->isEnabled());
     Key(Qt::Key_Pause, Qt::ControlModifier); // Ctrl+Break
     QVERIFY2(WaitForStop(17), qPrintable(Status()));
@@ -248,30 +261,8 @@ void TestDosDebugger::programEndsWithItsReturnCode()
     Key(Qt::Key_F5);
     QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
     QCOMPARE(Status(), QStringLiteral("The program exited with status 3."));
-    QTRY_VERIFY(frame_->Debug->Console()->Output->toPlainText().contains(QStringLiteral("Hello from an MZ program")));
-}
-
-void TestDosDebugger::lineTypedInConsoleIsRead()
-{
-    QVERIFY(Open(QStringLiteral("echo.asm"), QStringLiteral("ECHO.COM")));
-    Key(Qt::Key_F5);
-    QTRY_VERIFY(Status().contains(QStringLiteral("waits for a key")));
-    TConsoleWindow* console = frame_->Debug->Console();
-    console->Input->setText(QStringLiteral("hi"));
-    QTest::keyClick(console->Input, Qt::Key_Return);
-    QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
-    QCOMPARE(Status(), QStringLiteral("The program exited with status 0."));
-    QTRY_VERIFY(console->Output->toPlainText().contains(QStringLiteral("[hi]")));
-}
-
-// The program's screen, as its memory holds it.
-QString ScreenText(const TDosSession* session)
-{
-    QString text;
-    const QByteArray& cells = session->Screen().Text;
-    for (qsizetype i = 0; i < cells.size(); i += 2)
-        text += QChar(cells[i]);
-    return text;
+    QVERIFY(ScreenText(d_->Session()).contains(QStringLiteral("Hello from an MZ program")));
+    QVERIFY(!frame_->Debug->Console());
 }
 
 void TestDosDebugger::screenShowsTextAndTakesKeys()
@@ -285,9 +276,7 @@ void TestDosDebugger::screenShowsTextAndTakesKeys()
     QTest::keyClicks(screen, QStringLiteral("ok"));
     QTest::keyClick(screen, Qt::Key_Return);
     QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
-    const auto* session = qobject_cast<TDosSession*>(d_->Session());
-    QVERIFY(session);
-    QTRY_VERIFY2(ScreenText(session).contains(QStringLiteral("[ok]")), qPrintable(ScreenText(session).simplified()));
+    QVERIFY2(ScreenText(d_->Session()).contains(QStringLiteral("[ok]")), qPrintable(ScreenText(d_->Session()).simplified()));
 }
 
 // F10 over an INT 21h that reads a line waits for the keys, then stops after the INT.

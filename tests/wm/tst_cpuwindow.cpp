@@ -11,11 +11,13 @@
 #include <QtTest>
 
 // The CPU window at its opening size, on a 1024x768 screen with a window manager: every general
-// register, the instruction pointer and all nine flags in view without scrolling.
+// register, the instruction pointer and all nine flags in view without scrolling, for a Linux
+// program and for a DOS program (with its segment registers).
 class TestCpuWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void everythingInViewAtOpeningSize_data();
     void everythingInViewAtOpeningSize();
 };
 
@@ -48,24 +50,40 @@ bool ShowsText(const QImage& shot, const QTableWidget* table, const QTableWidget
 
 } // namespace
 
+void TestCpuWindow::everythingInViewAtOpeningSize_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("dosProgram"); // empty for a Linux program
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Linux, 32 bits") << "steps32.asm" << "" << 5
+                                    << QStringList{"EAX", "EBX", "ECX", "EDX", "ESI", "EDI", "EBP", "ESP", "EIP", "EFLAGS"};
+    QTest::newRow("DOS, 16 bits") << "stepping.asm" << "STEPPING.COM" << 6
+                                  << QStringList{"AX", "BX", "CX", "DX", "SI", "DI", "BP", "SP", "CS", "DS", "ES", "SS", "IP", "FLAGS"};
+}
+
 void TestCpuWindow::everythingInViewAtOpeningSize()
 {
+    QFETCH(QString, source);
+    QFETCH(QString, dosProgram);
+    QFETCH(int, line);
+    QFETCH(QStringList, names);
     QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1024, 768));
     TDebugDriver d;
-    TEditForm* editor = d.OpenSample(QStringLiteral("steps32.asm"));
+    TEditForm* editor = dosProgram.isEmpty() ? d.OpenSample(source) : d.OpenDosProgram(source, dosProgram);
     QVERIFY(editor);
-    QVERIFY2(d.RunToBreakpoint(editor, 5), qPrintable(d.Status()));
+    QVERIFY2(d.RunToBreakpoint(editor, line), qPrintable(d.Status()));
     TCpuWindow* cpu = d.Frame()->Debug->CpuWindow();
     QVERIFY(cpu);
     QTRY_VERIFY(cpu->isVisible());
     const QMdiArea* area = d.Frame()->MDIArea;
-    auto outOfView = [cpu, area]() {
+    auto outOfView = [cpu, area, names]() {
         QStringList missing;
         QTableWidget* registers = cpu->RegistersPane->Table;
-        for (const char* name : {"EAX", "EBX", "ECX", "EDX", "ESI", "EDI", "EBP", "ESP", "EIP", "EFLAGS"}) {
-            const QList<QTableWidgetItem*> found = registers->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+        for (const QString& name : names) {
+            const QList<QTableWidgetItem*> found = registers->findItems(name, Qt::MatchExactly);
             if (found.isEmpty() || !InView(registers, registers->item(found.first()->row(), 1), area))
-                missing += QString::fromLatin1(name);
+                missing += name;
         }
         for (int row = 0; row < cpu->FlagsPane->rowCount(); ++row) {
             if (!InView(cpu->FlagsPane, cpu->FlagsPane->item(row, 1), area))
@@ -74,11 +92,11 @@ void TestCpuWindow::everythingInViewAtOpeningSize()
         return missing;
     };
     // The workbench grows to hold the window; the window manager takes its time.
-    QTest::qWaitFor([&]() { return outOfView().isEmpty(); }, 5000);
+    (void)QTest::qWaitFor([&]() { return outOfView().isEmpty(); }, 5000);
     QCOMPARE(cpu->FlagsPane->rowCount(), 9);
     // The screenshot shows what a learner sees: the last register and flag drawn on the screen.
     QTableWidget* registers = cpu->RegistersPane->Table;
-    const QList<QTableWidgetItem*> eflags = registers->findItems(QStringLiteral("EFLAGS"), Qt::MatchExactly);
+    const QList<QTableWidgetItem*> eflags = registers->findItems(names.last(), Qt::MatchExactly);
     QVERIFY(!eflags.isEmpty());
     QImage shot;
     const bool drawn = QTest::qWaitFor([&]() {
@@ -86,7 +104,8 @@ void TestCpuWindow::everythingInViewAtOpeningSize()
         return ShowsText(shot, registers, registers->item(eflags.first()->row(), 1))
             && ShowsText(shot, cpu->FlagsPane, cpu->FlagsPane->item(8, 0));
     }, 5000);
-    shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/cpuwindow.png"));
+    shot.save(QCoreApplication::applicationDirPath() + (dosProgram.isEmpty() ? QStringLiteral("/cpuwindow.png")
+                                                                             : QStringLiteral("/cpuwindow-dos.png")));
     QVERIFY(drawn);
     QVERIFY2(outOfView().isEmpty(), qPrintable(QStringLiteral("out of view: ") + outOfView().join(u' ')));
 }

@@ -44,8 +44,6 @@ public:
     int StepsBack() const { return int(machine_.RecordedSteps()); }
     const TDosStop& LastStop() const { return machine_.LastStop(); }
 
-    std::function<void(const QByteArray&)>& Output() { return machine_.Output; }
-
 private:
     // What a step goes for: the kind, and where it began.
     struct TStepGoal {

@@ -1,14 +1,8 @@
 #include "DosSession.h"
 
-#include "DosKeyboard.h"
 #include "GdbCommands.h"
 
-#include <QFile>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 TDosSession::TDosSession(QObject* parent)
     : TDebugBackEnd(parent), worker_(new QObject), screenTimer_(new QTimer(this))
@@ -17,7 +11,6 @@ TDosSession::TDosSession(QObject* parent)
     thread_.start();
     screenTimer_->setInterval(ScreenRefreshMs);
     connect(screenTimer_, &QTimer::timeout, this, [this]() { ShowScreen(debugger_.Screen()); });
-    debugger_.Output() = [this](const QByteArray& bytes) { WriteOutput(bytes); };
 }
 
 TDosSession::~TDosSession()
@@ -28,19 +21,10 @@ TDosSession::~TDosSession()
     thread_.quit();
     thread_.wait();
     delete worker_;
-    delete terminalNotifier_;
-    if (terminal_ >= 0)
-        ::close(terminal_);
 }
 
 void TDosSession::Start(const TDebugLaunch& launch)
 {
-    if (!launch.TerminalName.isEmpty())
-        terminal_ = ::open(QFile::encodeName(launch.TerminalName).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (terminal_ >= 0) {
-        terminalNotifier_ = new QSocketNotifier(terminal_, QSocketNotifier::Read, this);
-        connect(terminalNotifier_, &QSocketNotifier::activated, this, &TDosSession::ReadTerminal);
-    }
     Post([this, launch]() {
         if (const QString failure = debugger_.Load(launch); !failure.isEmpty())
             return TDosStop{TDosStopReason::None, failure};
@@ -294,26 +278,6 @@ void TDosSession::ShowScreen(const TDosScreenImage& screen)
         return;
     screen_ = screen;
     emit ScreenChanged();
-}
-
-// On the machine's thread, as the program writes.
-void TDosSession::WriteOutput(const QByteArray& bytes)
-{
-    for (qsizetype done = 0; terminal_ >= 0 && done < bytes.size();) {
-        const ssize_t written = ::write(terminal_, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written <= 0)
-            return;
-        done += written;
-    }
-}
-
-// Lines typed in the terminal are keys typed, Enter at their end.
-void TDosSession::ReadTerminal()
-{
-    char buffer[256];
-    const ssize_t count = ::read(terminal_, buffer, sizeof buffer);
-    for (ssize_t i = 0; i < count; ++i)
-        TypeKey(KeyOfCharacter(buffer[i]));
 }
 
 void TDosSession::End(const QString& reason)

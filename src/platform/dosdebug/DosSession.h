@@ -10,13 +10,12 @@
 #include <functional>
 #include <optional>
 
-class QSocketNotifier;
 class QTimer;
 
 // Debugs a DOS program on a machine of its own. The machine runs on a thread of its own, so that
 // a program that runs long (or for ever) leaves the workbench free, and can be broken into. Its
-// screen is shown while it runs and at every stop; the keys typed into it go to the program, as do
-// the lines typed in its terminal, where its standard output goes too.
+// screen (where its standard output goes, as on DOS) is shown while it runs and at every stop;
+// the keys typed into it go to the program.
 class TDosSession : public TDebugBackEnd {
     Q_OBJECT
 
@@ -69,8 +68,6 @@ private:
     // Runs Work on the machine's thread while the program is stopped, and shows the stop again.
     void WhileStopped(const std::function<QString()>& work);
     void ShowScreen(const TDosScreenImage& screen);
-    void WriteOutput(const QByteArray& bytes);
-    void ReadTerminal();
     void End(const QString& reason);
     bool Forward();
 
@@ -84,8 +81,6 @@ private:
     QList<TBreakpoint> breakpoints_;
     int stepsBack_ = 0;
     QTimer* screenTimer_;
-    int terminal_ = -1;
-    QSocketNotifier* terminalNotifier_ = nullptr;
     // What the machine's thread is to take in at its next chance; guarded by inboxLock_.
     QMutex inboxLock_;
     QList<quint16> keys_;
