@@ -70,6 +70,7 @@ private slots:
     void childrenEndWithTheSession();
     void programWithoutExecuteBit();
     void registerEditWhileRunningIsRefused();
+    void breakStopsWaitingProgram();
     void rebuiltProgramShowsNewSource();
     void endClearsTheViews();
     void signalAfterFaultIsNamed();
@@ -385,6 +386,21 @@ void TestDebuggerRoads::programWithoutExecuteBit()
     Key(Qt::Key_F5);
     QTRY_VERIFY2(Status().contains(QStringLiteral("not marked executable")), qPrintable(Status()));
     QVERIFY(!Session() || !Session()->IsActive());
+}
+
+// Ctrl+Break (Ctrl+Pause) stops a program that waits in a system call.
+void TestDebuggerRoads::breakStopsWaitingProgram()
+{
+    QVERIFY(Open(QStringLiteral("wait32.asm")));
+    Key(Qt::Key_F5);
+    QVERIFY(WaitForStop(4));
+    Key(Qt::Key_F5);
+    QTRY_COMPARE(Status(), QStringLiteral("Running\u2026"));
+    Key(Qt::Key_Pause, Qt::ControlModifier);
+    QTRY_COMPARE(Session()->Phase(), TDebugBackEnd::TPhase::Stopped);
+    QVERIFY2(Status().startsWith(QStringLiteral("SIGINT")), qPrintable(Status()));
+    Key(Qt::Key_F5, Qt::ShiftModifier);
+    QVERIFY(d_->WaitForEnd());
 }
 
 void TestDebuggerRoads::registerEditWhileRunningIsRefused()
