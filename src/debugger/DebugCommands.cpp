@@ -300,7 +300,11 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     connect(session_, &TDebugBackEnd::Stopped, this, &TDebugCommands::ShowStop);
     connect(session_, &TDebugBackEnd::Resumed, this, &TDebugCommands::ShowRunning);
     connect(session_, &TDebugBackEnd::Ended, this, &TDebugCommands::ShowEnd);
-    connect(session_, &TDebugBackEnd::Message, this, &TDebugCommands::ShowStatus);
+    // What the back end says (that the program waits for a key, say) stands over "Running…".
+    connect(session_, &TDebugBackEnd::Message, this, [this](const QString& text) {
+        runningShown_->stop();
+        ShowStatus(text);
+    });
     connect(session_, &TDebugBackEnd::BreakpointsChanged, this, [this]() {
         if (cpu_ && IsStopped())
             cpu_->ShowState(session_->State(), session_->Breakpoints());
