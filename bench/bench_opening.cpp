@@ -57,7 +57,7 @@ double OpenFromCommandLine(const QStringList& files)
     frame.show();
     QElapsedTimer timer;
     timer.start();
-    QSignalSpy finished(OpenFilesFromCommandLine(frame, files), &TCommandLineFiles::Finished);
+    QSignalSpy finished(frame.OpenFilesFromCommandLine(files), &TCommandLineFiles::Finished);
     if (!finished.wait(600000) || frame.MDIChildCount() != files.size())
         qFatal("the files did not all open");
     const double seconds = Seconds(timer);

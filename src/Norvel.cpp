@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     FrameForm->show();
-    OpenFilesFromCommandLine(*FrameForm, arguments.Files);
+    FrameForm->OpenFilesFromCommandLine(arguments.Files);
     QObject::connect(&door, &TWorkbenchDoor::FilesHandedIn, FrameForm,
                      [](const QStringList& files) { FrameForm->TakeHandedFiles(files); });
     QApplication::exec();

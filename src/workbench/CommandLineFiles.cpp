@@ -2,13 +2,13 @@
 
 #include "Errors.h"
 #include "FileNames.h"
-#include "MDIFrame.h"
+#include "SettingsStore.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-TCommandLineFiles::TCommandLineFiles(TFrameForm& frame, const QStringList& files)
-    : QObject(&frame), frame_(frame), files_(files)
+TCommandLineFiles::TCommandLineFiles(QObject* owner, TFileOpener opener, const QStringList& files)
+    : QObject(owner), opener_(std::move(opener)), files_(files)
 {
     QTimer::singleShot(0, this, &TCommandLineFiles::OpenNext);
 }
@@ -33,7 +33,7 @@ void TCommandLineFiles::OpenOne(const QString& file)
     // tick while files open.
     const bool changed = Settings.SettingsChanged;
     Dispatch([&]() {
-        frame_.OpenSourceFile(file);
+        opener_.Open(file);
         lastDir_ = Settings.LastDir;
     });
     Settings.SettingsChanged = changed;
@@ -46,13 +46,8 @@ void TCommandLineFiles::Finish()
     if (!lastDir_.isEmpty()) {
         Settings.LastDir = lastDir_;
         Settings.SettingsChanged = true;
-        frame_.Label1Click();
+        opener_.WriteSettings();
     }
     emit Finished();
     deleteLater();
-}
-
-TCommandLineFiles* OpenFilesFromCommandLine(TFrameForm& frame, const QStringList& files)
-{
-    return new TCommandLineFiles(frame, files);
 }

@@ -3,8 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-class TFrameForm;
+// What opening files asks of the workbench: to open one as the Open button does, and to write
+// the settings file.
+struct TFileOpener {
+    std::function<void(const QString&)> Open;
+    std::function<void()> WriteSettings;
+};
 
 // Opens the files named on the command line, one editor window each, as the Open button opens
 // one, letting the event loop run every 100 ms, so that the workbench answers while many open. A
@@ -14,7 +20,8 @@ class TCommandLineFiles : public QObject {
     Q_OBJECT
 
 public:
-    TCommandLineFiles(TFrameForm& frame, const QStringList& files);
+    // Starts once the event loop runs; the opener belongs to Owner.
+    TCommandLineFiles(QObject* owner, TFileOpener opener, const QStringList& files);
 
 signals:
     // Every file has been tried; the object then deletes itself.
@@ -27,11 +34,8 @@ private:
     void OpenOne(const QString& file);
     void Finish();
 
-    TFrameForm& frame_;
+    TFileOpener opener_;
     QStringList files_;
     qsizetype next_ = 0;
     QString lastDir_; // the folder of the last file opened; empty while none has opened
 };
-
-// Starts opening Files in Frame once the event loop runs; the opener belongs to the frame.
-TCommandLineFiles* OpenFilesFromCommandLine(TFrameForm& frame, const QStringList& files);

@@ -3,7 +3,6 @@
 #include "About.h"
 #include "BuildProducts.h"
 #include "ClickLabel.h"
-#include "CommandLineFiles.h"
 #include "Clock.h"
 #include "Config.h"
 #include "ConsoleLinks.h"
@@ -388,7 +387,13 @@ void TFrameForm::TakeHandedFiles(const QStringList& files)
         Settings.SettingsChanged = true;
     }
     if (!closed.isEmpty())
-        OpenFilesFromCommandLine(*this, closed);
+        OpenFilesFromCommandLine(closed);
+}
+
+TCommandLineFiles* TFrameForm::OpenFilesFromCommandLine(const QStringList& files)
+{
+    const TFileOpener opener{[this](const QString& file) { OpenSourceFile(file); }, [this]() { Label1Click(); }};
+    return new TCommandLineFiles(this, opener, files);
 }
 
 QFileDialog* TFrameForm::CreateOpenFileDialog()

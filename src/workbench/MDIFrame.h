@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandLineFiles.h"
 #include "FileDialogState.h"
 #include "FolderIndex.h"
 #include "OnDemand.h"
@@ -49,6 +50,8 @@ public:
     // Opens a file in a new editor window as the Open button does: the stored font, the file's
     // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
     TEditForm* OpenSourceFile(const QString& FileName);
+    // Opens files named on a command line, a moment at a time (see TCommandLineFiles).
+    TCommandLineFiles* OpenFilesFromCommandLine(const QStringList& files);
     // Shows line Line (from 1) of a source file, marked with the caret at its start, in the
     // editor window that already holds the file (found without regard to case), or else in a
     // new one opened as the Open button would; a line past the end shows the last line.

@@ -191,7 +191,7 @@ void TestProgramArguments::openingFiles()
         }
     });
     answerer.start(20);
-    QSignalSpy finished(OpenFilesFromCommandLine(*frame_, files), &TCommandLineFiles::Finished);
+    QSignalSpy finished(frame_->OpenFilesFromCommandLine(files), &TCommandLineFiles::Finished);
     QVERIFY(finished.wait());
 
     QCOMPARE(shownErrors, errors);
@@ -223,7 +223,7 @@ void TestProgramArguments::manyFilesOpenWhileTheWorkbenchAnswers()
     frame_->Label1Click();
     const ino_t unwritten = Inode(env_->SettingsFile());
 
-    QSignalSpy finished(OpenFilesFromCommandLine(*frame_, files), &TCommandLineFiles::Finished);
+    QSignalSpy finished(frame_->OpenFilesFromCommandLine(files), &TCommandLineFiles::Finished);
     QTRY_VERIFY(frame_->MDIChildCount() >= 10);
     QTest::mouseClick(frame_->NewButton, Qt::LeftButton);
     const int afterClick = frame_->MDIChildCount();
