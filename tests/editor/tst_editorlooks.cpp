@@ -1,4 +1,5 @@
 #include "AsmTextColours.h"
+#include "EditorSuite.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "SettingsStore.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <memory>
 #include <tuple>
 
 namespace {
@@ -30,13 +30,10 @@ int PixelsOf(const QImage& image, const QColor& colour)
 } // namespace
 
 // Line numbers and colours: off, the editor looks exactly as the plain text area; on, they show.
-class TEditorLooksTest : public QObject {
+class TEditorLooksTest : public TEditorSuite {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void offLooksAsThePlainTextArea();
     void coloursShowKindsApart();
     void lineNumbersMoveTheTextOver();
@@ -48,26 +45,7 @@ private:
     TEditForm* NewWindow(const QString& text);
     // The editor's text area as drawn, beside a plain text area of the same font, colours and size.
     QImage Grab(TTextArea* area);
-
-    std::unique_ptr<IsolatedEnvironment> env_;
-    std::unique_ptr<TFrameForm> frame_;
 };
-
-void TEditorLooksTest::initTestCase()
-{
-    QApplication::setQuitOnLastWindowClosed(false);
-}
-
-void TEditorLooksTest::init()
-{
-    OpenWorkbench(env_, frame_);
-    QVERIFY(ShowWorkbench(*frame_));
-}
-
-void TEditorLooksTest::cleanup()
-{
-    CloseWorkbench(env_, frame_);
-}
 
 TEditForm* TEditorLooksTest::NewWindow(const QString& text)
 {

@@ -1,3 +1,4 @@
+#include "EditorSuite.h"
 #include "FindDialog.h"
 #include "GoToLineDialog.h"
 #include "IniFile.h"
@@ -19,17 +20,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include <memory>
-
 // Find and Replace, Go to Line, the caret's place in the status bar and the Character menu's
 // additions, driven through the editor window's menus and dialogs as a user does.
-class TFindReplaceTest : public QObject {
+class TFindReplaceTest : public TEditorSuite {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void find_data();
     void find();
     void findPreviousAndNextKeys();
@@ -55,26 +51,7 @@ private:
     TFindDialog* OpenDialog(TEditForm* editor, QAction* item, const QString& find, const QString& options);
     // Clicks Button and returns the text of the message box it brings, or empty.
     QString ClickForMessage(QPushButton* button);
-
-    std::unique_ptr<IsolatedEnvironment> env_;
-    std::unique_ptr<TFrameForm> frame_;
 };
-
-void TFindReplaceTest::initTestCase()
-{
-    QApplication::setQuitOnLastWindowClosed(false);
-}
-
-void TFindReplaceTest::init()
-{
-    OpenWorkbench(env_, frame_);
-    QVERIFY(ShowWorkbench(*frame_));
-}
-
-void TFindReplaceTest::cleanup()
-{
-    CloseWorkbench(env_, frame_);
-}
 
 TEditForm* TFindReplaceTest::NewWindow(const QString& text)
 {

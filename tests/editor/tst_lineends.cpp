@@ -1,3 +1,4 @@
+#include "EditorSuite.h"
 #include "LineEndPanel.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
@@ -12,17 +13,12 @@
 #include <QMenu>
 #include <QtTest>
 
-#include <memory>
-
 // Files keep the line ends they were read with: saved as they are, after an edit, and after the
 // Edit menu gave them others; the status bar shows them.
-class TLineEndsTest : public QObject {
+class TLineEndsTest : public TEditorSuite {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void savedAsRead_data();
     void savedAsRead();
     void editMenuChangesTheStyle();
@@ -32,26 +28,7 @@ private:
     TEditForm* Open(const QString& name, const QByteArray& contents);
     void Save(TEditForm* editor);
     QString Panel() const;
-
-    std::unique_ptr<IsolatedEnvironment> env_;
-    std::unique_ptr<TFrameForm> frame_;
 };
-
-void TLineEndsTest::initTestCase()
-{
-    QApplication::setQuitOnLastWindowClosed(false);
-}
-
-void TLineEndsTest::init()
-{
-    OpenWorkbench(env_, frame_);
-    QVERIFY(ShowWorkbench(*frame_));
-}
-
-void TLineEndsTest::cleanup()
-{
-    CloseWorkbench(env_, frame_);
-}
 
 TEditForm* TLineEndsTest::Open(const QString& name, const QByteArray& contents)
 {
