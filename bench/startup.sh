@@ -21,7 +21,10 @@ run() {
   start=$(date +%s%N)
   XDG_CONFIG_HOME="$config" "$@" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "$* ended before its window showed" >&2; exit 1; }
+    sleep 0.005
+  done
   end=$(date +%s%N)
   sleep 0.5
   rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)

@@ -93,9 +93,9 @@ QLabel* NewLabel(const QString& text, QWidget* parent, Qt::Alignment horizontal 
     return label;
 }
 
-QPushButton* NewButton(const QString& text, QStyle::StandardPixmap glyph, QWidget* parent)
+QPushButton* NewButton(const QString& text, QWidget* parent)
 {
-    return new QPushButton(parent->style()->standardIcon(glyph), text, parent);
+    return new QPushButton(text, parent);
 }
 
 // A group box for one tool: its title, a "Cmd Line:" label and the command's edit.
@@ -134,9 +134,9 @@ TConfigureForm::TConfigureForm(QWidget* parent)
 
 void TConfigureForm::CreateButtons()
 {
-    OKBtn = Place(NewButton(QStringLiteral("OK"), QStyle::SP_DialogOkButton, this), 16, 450, 77, 27);
-    CancelBtn = Place(NewButton(QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton, this), 108, 450, 77, 27);
-    HelpBtn = Place(NewButton(QStringLiteral("&Help"), QStyle::SP_DialogHelpButton, this), 200, 450, 77, 27);
+    OKBtn = Place(NewButton(QStringLiteral("OK"), this), 16, 450, 77, 27);
+    CancelBtn = Place(NewButton(QStringLiteral("Cancel"), this), 108, 450, 77, 27);
+    HelpBtn = Place(NewButton(QStringLiteral("&Help"), this), 200, 450, 77, 27);
     OKBtn->setDefault(true);
     ConnectHandler(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -196,8 +196,20 @@ void TConfigureForm::OKBtnClick()
     accept();
 }
 
+// The buttons' glyphs come from the icon theme, which is slow to search: they are looked up
+// when the dialog first shows, not while the workbench starts.
+void TConfigureForm::ShowGlyphs()
+{
+    if (!OKBtn->icon().isNull())
+        return;
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+}
+
 void TConfigureForm::showEvent(QShowEvent* event)
 {
+    ShowGlyphs();
     QDialog::showEvent(event);
     // Every showing starts again from the file; a restore by the window system is no showing.
     if (!event->spontaneous())

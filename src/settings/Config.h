@@ -60,6 +60,7 @@ protected:
 
 private:
     void CreateButtons();
+    void ShowGlyphs();
     void CreateAsmBox();
     void CreateLinkBox();
     void CreateMakeBox();

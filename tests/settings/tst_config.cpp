@@ -163,6 +163,7 @@ void TestConfig::windowAndButtons()
     QCOMPARE(form.EditAsm->font().pixelSize(), 11);
     QVERIFY(form.CheckDelExe->font().bold());
     QVERIFY(form.OKBtn->isDefault());
+    form.show(); // the glyphs are looked up when the dialog shows
     for (QPushButton* button : {form.OKBtn, form.CancelBtn, form.HelpBtn})
         QVERIFY(!button->icon().isNull());
     const auto glyph = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
