@@ -7,7 +7,7 @@ build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 runs=${RUNS:-9}
 config=$(mktemp -d)
 work=$(mktemp -d)
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 2>/dev/null)
+exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1280x1024x24 2>/dev/null)
 xvfb=$!
 trap 'kill $xvfb; rm -rf "$config" "$work"' EXIT
 read -r display <&3
@@ -19,10 +19,10 @@ run() {
   local title=$1 start end pid rss
   shift
   start=$(date +%s%N)
-  XDG_CONFIG_HOME="$config" "$@" >/dev/null 2>&1 &
+  XDG_CONFIG_HOME="$config" "$@" >/dev/null 2>>"$work/errors" &
   pid=$!
   until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "$* ended before its window showed" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "$* ended before its window showed:" >&2; cat "$work/errors" >&2; exit 1; }
     sleep 0.005
   done
   end=$(date +%s%N)
