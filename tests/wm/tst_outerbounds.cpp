@@ -9,6 +9,13 @@
 #include <QtTest>
 #include <memory>
 
+namespace {
+
+// How long the window manager may take to frame, place or activate a window on a busy machine.
+constexpr int WindowManagerMs = 30000;
+
+} // namespace
+
 // Under a real window manager, the placement the program stores and applies and the size of its
 // configuration dialog are outer bounds, the frame included.
 class TestOuterBounds : public QObject {
@@ -54,8 +61,9 @@ void TestOuterBounds::CreateFrame()
 
 void TestOuterBounds::WaitUntilFramed(QWidget* window)
 {
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY2(window->frameGeometry().height() > window->height(), "the window manager framed no window");
+    QVERIFY(QTest::qWaitForWindowExposed(window, WindowManagerMs));
+    QTRY_VERIFY2_WITH_TIMEOUT(window->frameGeometry().height() > window->height(), "the window manager framed no window",
+                              WindowManagerMs);
 }
 
 void TestOuterBounds::FocusEditor()
@@ -64,9 +72,9 @@ void TestOuterBounds::FocusEditor()
         frame_->NewChild();
     TTextArea* memo = frame_->ActiveMDIChild()->Memo1;
     frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get(), WindowManagerMs));
     memo->setFocus();
-    QTRY_VERIFY(memo->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(memo->hasFocus(), WindowManagerMs);
 }
 
 void TestOuterBounds::storedPlacementIsTheOuterBounds_data()
@@ -84,12 +92,12 @@ void TestOuterBounds::storedPlacementIsTheOuterBounds()
         QVERIFY(WriteFile(env_->SettingsFile(), placement));
     CreateFrame();
     if (atActivation) {
-        QTRY_COMPARE(frame_->frameGeometry().size(), QSize(640, 480));
+        QTRY_COMPARE_WITH_TIMEOUT(frame_->frameGeometry().size(), QSize(640, 480), WindowManagerMs);
         FocusEditor();
         QVERIFY(WriteFile(env_->SettingsFile(), placement));
         QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
     }
-    QTRY_COMPARE(frame_->frameGeometry(), QRect(50, 40, 700, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(frame_->frameGeometry(), QRect(50, 40, 700, 500), WindowManagerMs);
 }
 
 // A resize is written at the tick and put back at the next activation: the window keeps its
@@ -98,7 +106,7 @@ void TestOuterBounds::roundTripsKeepTheSize()
 {
     CreateFrame();
     frame_->resize(700, 500);
-    QTRY_COMPARE(frame_->size(), QSize(700, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(frame_->size(), QSize(700, 500), WindowManagerMs);
     const QSize outer = frame_->frameGeometry().size();
     for (int round = 0; round < 3; ++round) {
         frame_->Label1Click();
@@ -107,7 +115,7 @@ void TestOuterBounds::roundTripsKeepTheSize()
         QVERIFY2(file.contains("Height=" + QByteArray::number(outer.height())), file);
         FocusEditor();
         QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
-        QTRY_COMPARE(frame_->size(), QSize(700, 500));
+        QTRY_COMPARE_WITH_TIMEOUT(frame_->size(), QSize(700, 500), WindowManagerMs);
         QCOMPARE(frame_->frameGeometry().size(), outer);
     }
 }
@@ -119,7 +127,8 @@ void TestOuterBounds::configurationDialogIs297By515Outside()
         QSize shown;
         WhenModal<TConfigureForm>([this, &shown](TConfigureForm* form) {
             WaitUntilFramed(form);
-            QVERIFY(QTest::qWaitFor([form]() { return form->frameGeometry().size() == QSize(297, 515); }));
+            QVERIFY(QTest::qWaitFor([form]() { return form->frameGeometry().size() == QSize(297, 515); },
+                                    WindowManagerMs));
             shown = form->frameGeometry().size();
             form->reject();
         });

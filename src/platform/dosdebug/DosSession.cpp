@@ -4,6 +4,18 @@
 
 #include <QTimer>
 
+namespace {
+
+QList<std::pair<QString, int>> PlacesOf(const QList<TBreakpoint>& breakpoints)
+{
+    QList<std::pair<QString, int>> places;
+    for (const TBreakpoint& breakpoint : breakpoints)
+        places.append({breakpoint.File, breakpoint.Line});
+    return places;
+}
+
+} // namespace
+
 TDosSession::TDosSession(QObject* parent)
     : TDebugBackEnd(parent), worker_(new QObject), screenTimer_(new QTimer(this))
 {
@@ -25,6 +37,7 @@ TDosSession::~TDosSession()
 
 void TDosSession::Start(const TDebugLaunch& launch)
 {
+    wantedPlaces_ = PlacesOf(launch.Breakpoints);
     Post([this, launch]() {
         if (const QString failure = debugger_.Load(launch); !failure.isEmpty())
             return TDosStop{TDosStopReason::None, failure};
@@ -83,8 +96,13 @@ void TDosSession::RunToAddress(quint64 address)
         Post([this, address]() { return debugger_.RunTo(uint32_t(address)); });
 }
 
+// The Debug menu hands the breakpoints over before every command; only a change reaches the machine.
 void TDosSession::SetBreakpoints(const QList<TBreakpoint>& wanted)
 {
+    const QList<std::pair<QString, int>> places = PlacesOf(wanted);
+    if (places == wantedPlaces_)
+        return;
+    wantedPlaces_ = places;
     if (busy_) {
         QMutexLocker lock(&inboxLock_);
         wantedBreakpoints_ = wanted;

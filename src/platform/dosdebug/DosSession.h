@@ -79,6 +79,7 @@ private:
     TStopState state_;
     TDosScreenImage screen_;
     QList<TBreakpoint> breakpoints_;
+    QList<std::pair<QString, int>> wantedPlaces_; // the file and line of each breakpoint last handed over
     int stepsBack_ = 0;
     QTimer* screenTimer_;
     // What the machine's thread is to take in at its next chance; guarded by inboxLock_.
