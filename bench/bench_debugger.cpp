@@ -9,6 +9,7 @@
 //   continuing without the record, plus the same reads as a step.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_debugger
 
+#include "BenchTiming.h"
 #include "DebugCommands.h"
 #include "GdbSession.h"
 #include "MDIEdit.h"
@@ -57,19 +58,7 @@ bool Run(const QString& program, const QStringList& arguments)
     return process.waitForFinished() && process.exitCode() == 0;
 }
 
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
 
-double Sum(const QList<double>& values)
-{
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return sum;
-}
 
 // Plain gdb: one command written, its lines read until the one that ends it.
 class TPlainGdb {

@@ -4,6 +4,7 @@
 // workbench stays open and idle, as when a person types the command in a terminal beside it, and
 // with the workbench's process blocked until DOSBox ends.
 // Run: bench_dosbox [rounds]
+#include "BenchTiming.h"
 #include "ConsoleWindow.h"
 #include "DosStandIns.h"
 #include "MDIEdit.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 bool ConsoleShows(const QString& text)
 {

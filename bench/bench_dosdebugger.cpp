@@ -8,6 +8,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_dosdebugger
 
+#include "BenchTiming.h"
 #include "DebugCommands.h"
 #include "DosMachine.h"
 #include "MDIEdit.h"
@@ -61,16 +62,7 @@ double Timed(QAction* action, TDebugCommands* debug)
     return Ms(clock);
 }
 
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
 
-double Sum(const QList<double>& values)
-{
-    return std::accumulate(values.cbegin(), values.cend(), 0.0);
-}
 
 void Row(const char* what, double ours, double machine)
 {

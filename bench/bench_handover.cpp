@@ -5,6 +5,7 @@
 // the workbench writes (with its flushes to disk) as soon as the file's window shows.
 // Run under an X server:  xvfb-run -a build/bench/bench_handover [RUNS]
 
+#include "BenchTiming.h"
 #include "IniFile.h"
 #include "WorkbenchDoor.h"
 
@@ -101,12 +102,6 @@ THandOver HandOver(const QString& address)
     delete later;
     End(workbench);
     return times;
-}
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

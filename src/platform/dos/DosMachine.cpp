@@ -24,7 +24,6 @@ constexpr uint32_t TimerStart = DosLayout::TimerHandlerStart;
 // 18.2 ticks a second: 1,193,182 Hz counted down from 65,536.
 constexpr qint64 TickNanoseconds = 54925493;
 
-
 // Memory that holds no code: the vectors and BIOS data, video memory, and the BIOS area but for
 // its handlers.
 constexpr std::pair<uint32_t, uint32_t> NoCode[] = {
@@ -470,7 +469,14 @@ TDosStop TDosMachine::Continue()
 {
     if (Over())
         return stop_;
-    return Run(recording_);
+    const TDosStop stop = Run(recording_);
+    // Broken into inside a built-in service, the program stops after its INT, not in the BIOS.
+    if (stop.Reason != TDosStopReason::Break || !InHandlers(stop.Registers))
+        return stop;
+    TDosStop after = Step();
+    if (after.Reason == TDosStopReason::Stepped)
+        stop_.Reason = after.Reason = TDosStopReason::Break;
+    return after;
 }
 
 TDosStop TDosMachine::Step()

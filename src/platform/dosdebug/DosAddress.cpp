@@ -38,6 +38,14 @@ std::optional<uint32_t> ValueOf(const QString& text, const TDosRegisters& regist
 
 } // namespace
 
+QStringList DosRegisterNames()
+{
+    QStringList names;
+    for (const TRegisterField& field : RegisterFields)
+        names.append(QString::fromLatin1(field.Name));
+    return names;
+}
+
 std::optional<uint16_t> DosRegisterValue(const TDosRegisters& registers, const QString& name)
 {
     for (const TRegisterField& field : RegisterFields) {

@@ -1,7 +1,6 @@
 #include "DosDebugger.h"
 
 #include "DosAddress.h"
-#include "DosMemory.h"
 #include "GdbCommands.h"
 #include "InstructionLength.h"
 
@@ -50,16 +49,10 @@ TDosStop TDosDebugger::RunFree(std::optional<uint32_t> until)
     if (temporary)
         machine_.SetBreakpoint(*until);
     runningFree_ = true;
-    TDosStop stop = breakRequested_ ? TDosStop{TDosStopReason::Break, {}, -1, machine_.Registers()} : machine_.Continue();
+    const TDosStop stop = breakRequested_ ? TDosStop{TDosStopReason::Break, {}, -1, machine_.Registers()} : machine_.Continue();
     runningFree_ = false;
     if (temporary)
         machine_.RemoveBreakpoint(*until);
-    // Broken into inside a built-in service, the program stops after its INT instead.
-    if (stop.Reason == TDosStopReason::Break && machine_.Registers().CS == DosLayout::Bios) {
-        machine_.ClearBreak();
-        stop = machine_.Step();
-        stop.Reason = TDosStopReason::Break;
-    }
     resume_ = [this, until] { return RunFree(until); };
     breakRequested_ = false;
     machine_.ClearBreak();

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* RegisterNames[] = {"ax", "bx", "cx", "dx", "si", "di", "bp", "sp",
-                                         "cs", "ds", "es", "ss", "ip", "flags"};
 // The longest 16-bit instruction with its prefixes.
 constexpr uint32_t LongestInstruction = 15;
 // How far before CS:IP the listing begins, at most: a few source lines.
@@ -66,8 +64,8 @@ void TDosStateReader::Watch(const QString& expression, int length)
 
 void TDosStateReader::ReadRegisters(TStopState& state, const TDosRegisters& r) const
 {
-    for (const char* name : RegisterNames) {
-        const QString key = QString::fromLatin1(name);
+    static const QStringList names = DosRegisterNames();
+    for (const QString& key : names) {
         const quint64 value = *DosRegisterValue(r, key);
         const TRegisterValue* before = before_.Register(key);
         const quint64 old = before ? before->Value : value;
