@@ -1,4 +1,5 @@
 #include "DosMachine.h"
+#include "DosMachineRun.h"
 #include "DosOracle.h"
 #include "DosProgram.h"
 #include "ListingReader.h"
@@ -12,61 +13,6 @@
 #include <QtTest>
 #include <future>
 #include <thread>
-
-namespace {
-
-using TFiles = QMap<QString, QByteArray>;
-
-// The files of a folder but the program, by name, with their contents.
-TFiles FolderFiles(const QString& folder, const QString& program)
-{
-    TFiles files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile file(QDir(folder).filePath(name));
-        if (name != program && file.open(QIODevice::ReadOnly))
-            files[name] = file.readAll();
-    }
-    return files;
-}
-
-// A folder holding the program, built from its source in the corpus, and the given files.
-QString PrepareFolder(const QTemporaryDir& folder, const QString& source, const QString& program, const TFiles& files)
-{
-    for (const auto& [name, content] : files.asKeyValueRange()) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            return QStringLiteral("Cannot write %1").arg(file.fileName());
-    }
-    return AssembleDos(QStringLiteral("machine/") + source, folder.filePath(program));
-}
-
-// What a program did on the machine: its output and how it stopped.
-struct TMachineRun {
-    QByteArray Output;
-    TDosStop Stop;
-};
-
-TMachineRun RunOnMachine(TDosMachine& machine, const QString& program, const QByteArray& input = {})
-{
-    TMachineRun run;
-    machine.Output = [&run](const QByteArray& bytes) { run.Output += bytes; };
-    const QString failure = machine.Load(program, {});
-    if (!failure.isEmpty())
-        qFatal("%s", qPrintable(failure));
-    machine.FeedKeys(input);
-    run.Stop = machine.Continue();
-    return run;
-}
-
-QByteArray TextCells(const QByteArray& text, char attribute)
-{
-    QByteArray cells;
-    for (char character : text)
-        cells.append(character).append(attribute);
-    return cells;
-}
-
-} // namespace
 
 // Registers as a failed comparison shows them.
 char* toString(const TDosRegisters& r)
@@ -156,6 +102,15 @@ void TestDosMachine::sameAsDosBox_data()
     QTest::newRow("INT 20h") << "int20.asm" << "INT20.COM" << QByteArray() << TFiles() << QByteArray("AB") << 0 << TFiles();
     QTest::newRow("MZ program") << "program.asm" << "PROGRAM.EXE" << QByteArray() << TFiles()
                                 << QByteArray("Hello from an MZ program\r\n") << 3 << TFiles();
+    QTest::newRow("open for writing") << "append.asm" << "APPEND.COM" << QByteArray() << TFiles{{"LOG.TXT", "first line\r\n"}}
+                                      << QByteArray("- - - - ") << 0 << TFiles{{"LOG.TXT", "First line\r\nsecond line\r\n"}};
+    const TFiles readOnly{{"RO.TXT", "keep"}, {"OTHER.TXT", "other"}};
+    QTest::newRow("read-only file") << "rdonly.asm" << "RDONLY.COM" << QByteArray() << readOnly
+                                    << QByteArray("w - r 5 5 5 5 5 - keep") << 0 << readOnly;
+    QTest::newRow("CON and NUL") << "console.asm" << "CONSOLE.COM" << QByteArray() << TFiles()
+                                 << QByteArray("- - - - - - - - - - ") << 0 << TFiles();
+    QTest::newRow("file left open") << "leftopen.asm" << "LEFTOPEN.COM" << QByteArray() << TFiles() << QByteArray() << 0
+                                    << TFiles{{"END.TXT", "twelve bytes"}};
 }
 
 void TestDosMachine::sameAsDosBox()
@@ -184,8 +139,13 @@ void TestDosMachine::sameAsDosBox()
     QVERIFY(PrepareFolder(dosBoxFolder, source, program, files).isEmpty());
     const TDosBoxAnswer answer = AskDosBox(dosBoxFolder.filePath(program), dosBoxFolder.path(), input);
     QCOMPARE(answer.Failure, QString());
+    // DOSBox keeps no read-only attribute on the files of its folder: it deletes RO.TXT and
+    // makes it anew, where DOS refuses.
+    const char* const noReadOnly = "DOSBox has no read-only files";
+    QEXPECT_FAIL("read-only file", noReadOnly, Continue);
     QCOMPARE(run.Output, answer.Output);
     QCOMPARE(run.Stop.ReturnCode, answer.ReturnCode.value_or(-1));
+    QEXPECT_FAIL("read-only file", noReadOnly, Continue);
     QCOMPARE(FolderFiles(machineFolder.path(), program), FolderFiles(dosBoxFolder.path(), program));
 }
 

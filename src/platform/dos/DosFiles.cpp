@@ -8,12 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int HandleCount = 20, ConsoleHandles = 5;
 constexpr uint16_t FileNotFound = 2, PathNotFound = 3, TooManyFiles = 4, AccessDenied = 5, BadHandle = 6,
                    BadFunction = 1, NoMoreFiles = 18;
 constexpr uint8_t DirectoryAttribute = 0x10, ArchiveAttribute = 0x20, ReadOnlyAttribute = 0x01;
+// The current folder as DOS keeps it: 64 bytes with the zero that ends it.
+constexpr qsizetype LongestFolder = 63;
 
 // A name in the 11 characters of a directory entry, blank-padded, wildcards spread ("*" becomes
 // "?" to the end of its part).
@@ -67,6 +74,69 @@ QFileInfoList DosEntries(const QString& folder)
     return entries;
 }
 
+// DOS's read-only attribute: the file's owner may not write it (which counts for a user the host
+// lets write anyway, such as root), or this user may not.
+bool IsReadOnly(const QFileInfo& info)
+{
+    return !info.permissions().testFlag(QFile::WriteOwner) || !info.isWritable();
+}
+
+// Whether DOS sees the name at all: a FIFO, a socket or a device node is not a file it knows.
+bool IsFileOrFolder(const QFileInfo& info)
+{
+    return info.isFile() || info.isDir();
+}
+
+// Opens a regular file without ever waiting: a FIFO that no one writes would hold open() or
+// read() for good, so the name is opened without blocking and checked for what it is before use.
+// Unbuffered, so that what the program writes is in the file at once. Sets Error when it fails.
+std::shared_ptr<QFile> OpenRegularFile(const QString& path, int flags, uint16_t& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno == ENOENT ? FileNotFound : AccessDenied;
+        return {};
+    }
+    struct stat status = {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = FileNotFound;
+        return {};
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int access = flags & O_ACCMODE;
+    const QIODevice::OpenMode mode = access == O_RDONLY ? QIODevice::ReadOnly
+        : access == O_WRONLY                            ? QIODevice::WriteOnly
+                                                        : QIODevice::ReadWrite;
+    auto file = std::make_shared<QFile>();
+    if (!file->open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = AccessDenied;
+        return {};
+    }
+    return file;
+}
+
+// Opens a file of the folder as DOS does: AH=3Ch makes it empty, AH=3Dh keeps what it holds.
+// A folder, a read-only file opened for writing and a name that is not a regular file are refused.
+std::shared_ptr<QFile> OpenHostFile(const QString& path, bool create, uint8_t access, uint16_t& error)
+{
+    const QFileInfo info(path);
+    if (info.isDir() || (info.exists() && (create || access != 0) && IsReadOnly(info)))
+        error = AccessDenied;
+    else if (info.exists() && !info.isFile())
+        error = create ? AccessDenied : FileNotFound;
+    else if (!create && !info.exists())
+        error = FileNotFound;
+    if (error != 0)
+        return {};
+    const int flags = create ? O_RDWR | O_CREAT : access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+    std::shared_ptr<QFile> file = OpenRegularFile(path, flags, error);
+    if (file && create)
+        file->resize(0);
+    return file;
+}
+
 } // namespace
 
 void SetDosError(TDosRegisters& r, uint16_t error)
@@ -82,12 +152,24 @@ void SetDosError(TDosRegisters& r, uint16_t error)
 TDosFiles::TDosFiles(TRealModeCpu& cpu, const QString& root)
     : cpu_(cpu)
     , root_(QDir::cleanPath(root))
+    , handles_(StandardHandles())
 {
-    for (int handle = 0; handle < ConsoleHandles; ++handle)
-        handles_[handle] = {};
 }
 
 TDosFiles::~TDosFiles() = default;
+
+std::map<int, TDosFiles::TOpenFile> TDosFiles::StandardHandles()
+{
+    std::map<int, TOpenFile> handles;
+    for (int handle = 0; handle < ConsoleHandles; ++handle)
+        handles[handle] = {};
+    return handles;
+}
+
+void TDosFiles::CloseAll()
+{
+    handles_ = StandardHandles();
+}
 
 QByteArray TDosFiles::Text(uint16_t segment, uint16_t offset) const
 {
@@ -189,25 +271,17 @@ bool TDosFiles::Call(TDosRegisters& r, TServiceResult& result)
 void TDosFiles::Open(TDosRegisters& r, bool create)
 {
     uint16_t error = 0;
-    const QString path = HostPath(Text(r.DS, r.DX), error);
+    const QByteArray name = Text(r.DS, r.DX);
+    const QString path = HostPath(name, error);
     const int handle = FreeHandle();
     if (error == 0 && handle < 0)
         error = TooManyFiles;
-    if (error == 0 && QFileInfo(path).isDir())
-        error = AccessDenied;
-    if (error == 0 && !create && !QFileInfo::exists(path))
-        error = FileNotFound;
-    auto file = std::make_shared<QFile>(path);
-    const uint8_t access = r.AL() & 3;
-    const QIODevice::OpenMode mode = create ? QIODevice::ReadWrite | QIODevice::Truncate
-        : access == 0                       ? QIODevice::ReadOnly
-        : access == 1                       ? QIODevice::WriteOnly
-                                            : QIODevice::ReadWrite;
-    if (error == 0 && !file->open(mode))
-        error = AccessDenied;
+    TOpenFile open{nullptr, DosDeviceNamed(name)};
+    if (error == 0 && open.Device == TDosDevice::None)
+        open.File = OpenHostFile(path, create, r.AL() & 3, error);
     SetDosError(r, error);
     if (error == 0) {
-        handles_[handle] = {file};
+        handles_[handle] = open;
         r.AX = uint16_t(handle);
     }
 }
@@ -225,11 +299,16 @@ TServiceEnd TDosFiles::Read(TDosRegisters& r)
         return TServiceEnd::Done;
     }
     QByteArray bytes;
-    if (!open->File) {
+    if (open->File) {
+        bytes = open->File->read(r.CX);
+    } else if (open->Device == TDosDevice::Standard || open->Device == TDosDevice::Console) {
         if (!ConsoleReadLine(bytes, r.CX))
             return TServiceEnd::WaitForKey;
-    } else {
-        bytes = open->File->read(r.CX);
+    } else if (open->Device == TDosDevice::Clock) {
+        bytes = ClockDeviceRecord(QDateTime::currentDateTime()).left(r.CX);
+    } else if (open->Device == TDosDevice::Unattached) {
+        SetDosError(r, AccessDenied);
+        return TServiceEnd::Done;
     }
     cpu_.Write(Linear(r.DS, r.DX), bytes);
     SetDosError(r, 0);
@@ -246,12 +325,16 @@ void TDosFiles::Write(TDosRegisters& r)
     }
     const QByteArray bytes = cpu_.Read(Linear(r.DS, r.DX), r.CX);
     qint64 written = bytes.size();
-    if (!open->File)
-        ConsoleWrite(bytes);
-    else if (bytes.isEmpty())
+    if (open->File && bytes.isEmpty())
         open->File->resize(open->File->pos());
-    else
+    else if (open->File)
         written = open->File->write(bytes);
+    else if (open->Device == TDosDevice::Standard)
+        ConsoleWrite(bytes);
+    else if (open->Device == TDosDevice::Console)
+        ScreenWrite(bytes);
+    else if (open->Device != TDosDevice::Null)
+        written = -1; // CLOCK$ is not set from here; nothing is attached to the other devices
     if (written < 0) {
         SetDosError(r, AccessDenied);
         return;
@@ -282,10 +365,12 @@ void TDosFiles::Seek(TDosRegisters& r)
 void TDosFiles::Delete(TDosRegisters& r)
 {
     uint16_t error = 0;
-    const QString path = HostPath(Text(r.DS, r.DX), error);
-    if (error == 0 && (!QFileInfo(path).isFile()))
+    const QByteArray name = Text(r.DS, r.DX);
+    const QString path = HostPath(name, error);
+    const QFileInfo info(path);
+    if (error == 0 && (DosDeviceNamed(name) != TDosDevice::None || !info.isFile()))
         error = FileNotFound;
-    if (error == 0 && !QFile::remove(path))
+    if (error == 0 && (IsReadOnly(info) || !QFile::remove(path)))
         error = AccessDenied;
     SetDosError(r, error);
 }
@@ -295,7 +380,7 @@ void TDosFiles::Attributes(TDosRegisters& r)
     uint16_t error = 0;
     const QString path = HostPath(Text(r.DS, r.DX), error);
     const QFileInfo info(path);
-    if (error == 0 && !info.exists())
+    if (error == 0 && !IsFileOrFolder(info))
         error = FileNotFound;
     if (error == 0 && r.AL() == 1 && !info.isDir()) {
         QFile::Permissions permissions = info.permissions();
@@ -304,7 +389,7 @@ void TDosFiles::Attributes(TDosRegisters& r)
     }
     SetDosError(r, error);
     if (error == 0 && r.AL() == 0)
-        r.CX = info.isDir() ? DirectoryAttribute : (info.isWritable() ? ArchiveAttribute : ArchiveAttribute | ReadOnlyAttribute);
+        r.CX = info.isDir() ? DirectoryAttribute : (IsReadOnly(info) ? ArchiveAttribute | ReadOnlyAttribute : ArchiveAttribute);
 }
 
 void TDosFiles::Duplicate(TDosRegisters& r, bool toChosen)
@@ -338,11 +423,14 @@ void TDosFiles::ChangeFolder(TDosRegisters& r)
     const QString path = HostPath(Text(r.DS, r.DX), error);
     if (error == 0 && !QFileInfo(path).isDir())
         error = PathNotFound;
+    QByteArray folder = QDir(root_).relativeFilePath(path).toUpper().toLatin1().replace('/', '\\');
+    if (folder == ".")
+        folder.clear();
+    if (error == 0 && folder.size() > LongestFolder)
+        error = PathNotFound;
     SetDosError(r, error);
-    if (error != 0)
-        return;
-    const QByteArray folder = QDir(root_).relativeFilePath(path).toUpper().toLatin1().replace('/', '\\');
-    cpu_.Write(Linear(DosLayout::DosData, DosLayout::CurrentFolder), (folder == "." ? QByteArray() : folder) + '\0');
+    if (error == 0)
+        cpu_.Write(Linear(DosLayout::DosData, DosLayout::CurrentFolder), folder + '\0');
 }
 
 void TDosFiles::FindFirst(TDosRegisters& r)
@@ -387,7 +475,7 @@ void TDosFiles::FindFrom(TDosRegisters& r, uint32_t dta, uint16_t index)
         const QDateTime modified = entry.lastModified();
         const uint32_t size = uint32_t(std::min<qint64>(entry.isDir() ? 0 : entry.size(), 0xFFFFFFFF));
         QByteArray found(43, '\0');
-        found[21] = char(entry.isDir() ? DirectoryAttribute : ArchiveAttribute);
+        found[21] = char(entry.isDir() ? DirectoryAttribute : IsReadOnly(entry) ? ArchiveAttribute | ReadOnlyAttribute : ArchiveAttribute);
         const uint16_t words[] = {DosTime(modified), DosDate(modified), uint16_t(size), uint16_t(size >> 16)};
         for (int w = 0; w < 4; ++w) {
             found[22 + w * 2] = char(words[w] & 0xFF);
@@ -407,10 +495,17 @@ void TDosFiles::FindFrom(TDosRegisters& r, uint32_t dta, uint16_t index)
 void TDosFiles::Rename(TDosRegisters& r)
 {
     uint16_t error = 0;
-    const QString from = HostPath(Text(r.DS, r.DX), error);
-    const QString to = error ? QString() : HostPath(Text(r.ES, r.DI), error);
-    if (error == 0 && !QFileInfo::exists(from))
+    const QByteArray fromName = Text(r.DS, r.DX), toName = Text(r.ES, r.DI);
+    const QString from = HostPath(fromName, error);
+    const QString to = error ? QString() : HostPath(toName, error);
+    const QString current = error ? QString() : HostPath(".", error);
+    if (error == 0 && (DosDeviceNamed(fromName) != TDosDevice::None || DosDeviceNamed(toName) != TDosDevice::None))
+        error = AccessDenied;
+    if (error == 0 && !IsFileOrFolder(QFileInfo(from)))
         error = FileNotFound;
+    // The current folder and the folders it is in ("." and "..", the root) keep their names.
+    if (error == 0 && (current == from || current.startsWith(from + u'/')))
+        error = AccessDenied;
     if (error == 0 && (QFileInfo::exists(to) || !QFile::rename(from, to)))
         error = AccessDenied;
     SetDosError(r, error);
@@ -424,7 +519,7 @@ void TDosFiles::FileTime(TDosRegisters& r)
         return;
     }
     if (r.AL() == 0) {
-        const QDateTime modified = QFileInfo(open->File->fileName()).lastModified();
+        const QDateTime modified = open->File->fileTime(QFileDevice::FileModificationTime);
         r.CX = DosTime(modified);
         r.DX = DosDate(modified);
     } else {

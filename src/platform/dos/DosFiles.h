@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DosDevices.h"
 #include "DosService.h"
 #include "RealModeCpu.h"
 
@@ -13,8 +14,10 @@ class QFile;
 
 // DOS's files by handle, on the folder of the program, which is drive C:'s root: names are
 // found without regard to letter case and made in capitals, as DOS names are; no name leads out
-// of the folder. Handles 0 to 4 are the console (standard input, output, error, aux, printer).
-// The current folder is kept in the machine's memory; open files and searches are not.
+// of the folder, and none waits on the host: what is not a regular file or a folder (a FIFO, a
+// socket) is not there for DOS. A file the host lets no one write is read-only. DOS's device names
+// are devices in every folder. Handles 0 to 4 are the console (standard input, output, error,
+// aux, printer). The current folder is kept in the machine's memory; open files and searches are not.
 class TDosFiles {
 public:
     TDosFiles(TRealModeCpu& cpu, const QString& root);
@@ -23,8 +26,14 @@ public:
     // The file functions of INT 21h: 3Bh, 3Ch-43h, 45h-47h, 4Eh, 4Fh, 56h, 57h; false for another.
     bool Call(TDosRegisters& r, TServiceResult& result);
 
-    // Console output, and console input by lines (false while no whole line has been typed).
+    // Closes every handle, as DOS does when the program ends: what the program wrote is in its
+    // files then. The standard handles are open again.
+    void CloseAll();
+
+    // Standard output, CON's output (the screen alone), and console input by lines (false while
+    // no whole line has been typed).
     std::function<void(const QByteArray&)> ConsoleWrite;
+    std::function<void(const QByteArray&)> ScreenWrite;
     std::function<bool(QByteArray&, uint16_t)> ConsoleReadLine;
 
     // The host path a DOS name stands for, or why there is none (a DOS error code: 2 or 3).
@@ -32,8 +41,10 @@ public:
 
 private:
     struct TOpenFile {
-        std::shared_ptr<QFile> File; // none for the console
+        std::shared_ptr<QFile> File; // none for a device
+        TDosDevice Device = TDosDevice::Standard;
     };
+    static std::map<int, TOpenFile> StandardHandles();
 
     void Open(TDosRegisters& r, bool create);
     void Close(TDosRegisters& r);

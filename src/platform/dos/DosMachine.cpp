@@ -389,6 +389,9 @@ TDosStop TDosMachine::Finish(TDosStop stop)
         stop.ReturnCode = cpu_->Word(Linear(DosLayout::DosData, DosLayout::ReturnCode)) & 0xFF;
     pending_ = {};
     stop_ = stop;
+    // The program can go no further: DOS closes its files, so what it wrote is on the disk now.
+    if (dos_ && Over())
+        dos_->CloseFiles();
     return stop;
 }
 

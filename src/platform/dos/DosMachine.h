@@ -28,7 +28,8 @@ enum class TDosStopReason {
     Ended,         // the program ended; ReturnCode holds its return code
     Fault,         // divide error, invalid opcode, a jump to nowhere: Text names it; CS:IP is at it
     Unsupported,   // a service the machine does not have: Text names it; CS:IP is at its INT
-    // After Ended, Fault and Unsupported the program goes no further; only a step back leaves them.
+    // After Ended, Fault and Unsupported the program goes no further and its files are closed, as
+    // DOS closes them; only a step back leaves these stops (with the files still closed).
 };
 
 // A stop, as plain data.

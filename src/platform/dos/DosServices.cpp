@@ -11,6 +11,7 @@ TDosServices::TDosServices(TRealModeCpu& cpu, TBiosServices& bios, TDosKeyboard&
     , files_(cpu, root)
 {
     files_.ConsoleWrite = [this](const QByteArray& bytes) { Print(bytes); };
+    files_.ScreenWrite = [this](const QByteArray& bytes) { Show(bytes); };
     files_.ConsoleReadLine = [this](QByteArray& line, uint16_t longest) {
         if (!TakeLine(line, 127))
             return false;
@@ -30,6 +31,12 @@ void TDosServices::Print(const QByteArray& bytes)
 {
     if (Output)
         Output(bytes);
+    Show(bytes);
+}
+
+// Onto the screen alone, as CON writes: not standard output.
+void TDosServices::Show(const QByteArray& bytes)
+{
     for (char character : bytes)
         bios_.Teletype(uint8_t(character));
 }

@@ -20,11 +20,14 @@ public:
     // Ends the program with Code, as INT 21h AH=4Ch does.
     TServiceResult Terminate(uint8_t code);
     void SetProgramSegment(uint16_t segment);
+    // Closes the files the program left open, as DOS does at its end.
+    void CloseFiles() { files_.CloseAll(); }
 
     std::function<void(const QByteArray&)> Output;
 
 private:
     void Print(const QByteArray& bytes);
+    void Show(const QByteArray& bytes);
     TServiceResult Character(TDosRegisters& r);
     TServiceResult LineInput(TDosRegisters& r);
     // Takes a typed line (up to Enter) when there is one, echoed with its editing keys applied,
