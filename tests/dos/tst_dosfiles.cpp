@@ -18,8 +18,8 @@ const QString Program = QStringLiteral("TEST.COM");
 void FreeFifos(const QTemporaryDir& folder, const TFiles& files)
 {
     for (const auto& [name, content] : files.asKeyValueRange()) {
-        const int fd = content == FifoMark ? ::open(QFile::encodeName(folder.filePath(name)).constData(), O_RDWR | O_NONBLOCK) : -1;
-        if (fd >= 0)
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        if (const int fd = content == FifoMark ? ::open(path.constData(), O_RDWR | O_NONBLOCK) : -1; fd >= 0)
             ::close(fd);
     }
 }
@@ -116,7 +116,8 @@ void TestDosFiles::fileServices()
     for (const QString& name : readOnly)
         QVERIFY(QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     TDosMachine machine;
-    std::future<TMachineRun> running = std::async(std::launch::async, [&] { return RunOnMachine(machine, folder.filePath(Program), input); });
+    std::future<TMachineRun> running =
+        std::async(std::launch::async, [&] { return RunOnMachine(machine, folder.filePath(Program), input); });
     // A program of a few instructions ends at once; one that has not ended after a minute is
     // held by the host.
     if (running.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {

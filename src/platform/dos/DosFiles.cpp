@@ -81,6 +81,13 @@ bool IsReadOnly(const QFileInfo& info)
     return !info.permissions().testFlag(QFile::WriteOwner) || !info.isWritable();
 }
 
+uint8_t DosAttribute(const QFileInfo& info)
+{
+    if (info.isDir())
+        return DirectoryAttribute;
+    return IsReadOnly(info) ? ArchiveAttribute | ReadOnlyAttribute : ArchiveAttribute;
+}
+
 // Whether DOS sees the name at all: a FIFO, a socket or a device node is not a file it knows.
 bool IsFileOrFolder(const QFileInfo& info)
 {
@@ -389,7 +396,7 @@ void TDosFiles::Attributes(TDosRegisters& r)
     }
     SetDosError(r, error);
     if (error == 0 && r.AL() == 0)
-        r.CX = info.isDir() ? DirectoryAttribute : (IsReadOnly(info) ? ArchiveAttribute | ReadOnlyAttribute : ArchiveAttribute);
+        r.CX = DosAttribute(info);
 }
 
 void TDosFiles::Duplicate(TDosRegisters& r, bool toChosen)
@@ -475,7 +482,7 @@ void TDosFiles::FindFrom(TDosRegisters& r, uint32_t dta, uint16_t index)
         const QDateTime modified = entry.lastModified();
         const uint32_t size = uint32_t(std::min<qint64>(entry.isDir() ? 0 : entry.size(), 0xFFFFFFFF));
         QByteArray found(43, '\0');
-        found[21] = char(entry.isDir() ? DirectoryAttribute : IsReadOnly(entry) ? ArchiveAttribute | ReadOnlyAttribute : ArchiveAttribute);
+        found[21] = char(DosAttribute(entry));
         const uint16_t words[] = {DosTime(modified), DosDate(modified), uint16_t(size), uint16_t(size >> 16)};
         for (int w = 0; w < 4; ++w) {
             found[22 + w * 2] = char(words[w] & 0xFF);
