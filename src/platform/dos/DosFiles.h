@@ -15,9 +15,10 @@ class QFile;
 // DOS's files by handle, on the folder of the program, which is drive C:'s root: names are
 // found without regard to letter case and made in capitals, as DOS names are; no name leads out
 // of the folder, and none waits on the host: what is not a regular file or a folder (a FIFO, a
-// socket) is not there for DOS. A file the host lets no one write is read-only. DOS's device names
-// are devices in every folder. Handles 0 to 4 are the console (standard input, output, error,
-// aux, printer). The current folder is kept in the machine's memory; open files and searches are not.
+// socket) is not there for DOS. A file its owner may not write, or this user may not, is
+// read-only. DOS's device names are devices in every folder. Handles 0 to 4 are the console
+// (standard input, output, error, aux, printer). The current folder is kept in the machine's
+// memory; open files and searches are not.
 class TDosFiles {
 public:
     TDosFiles(TRealModeCpu& cpu, const QString& root);
