@@ -3,7 +3,7 @@
 # Debian mirrors this machine's apt sources name, copies the committed tree into it (at the same path as
 # here) and runs there, exactly as the README writes them:
 #   bash scripts/run.sh    until the workbench's window shows on an X server of this script's own, then
-#   bash scripts/test.sh   the whole of it; with CI=true only until the build folder is configured.
+#   bash scripts/test.sh   the whole of it: every suite, with the fonts a desktop usually has.
 # It fails when either fails and prints how long each step took. It runs as root (it mounts and chroots).
 # The new root starts with the packages already downloaded here, as hard links, and builds through this
 # machine's compiler cache, so a run fetches only what is missing and compiles only what changed.
@@ -159,12 +159,7 @@ run_until_window
 elapsed "$started" "bash scripts/run.sh, until the window showed"
 
 started=$(date +%s)
-if [ "${CI:-}" = true ]; then
-  in_root "bash scripts/test.sh" NORVEL_CONFIGURE_ONLY=1
-  elapsed "$started" "bash scripts/test.sh, until configured"
-else
-  in_root "bash scripts/test.sh"
-  elapsed "$started" "bash scripts/test.sh"
-fi
+in_root "bash scripts/test.sh"
+elapsed "$started" "bash scripts/test.sh"
 # What the root downloaded joins this machine's packages, for the next run.
 cp --link --no-clobber "$root$archives"/*.deb "$archives/" 2>/dev/null || true

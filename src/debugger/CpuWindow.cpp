@@ -4,9 +4,48 @@
 #include "Flags.h"
 #include "DebugBackEnd.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// The panes' widths and heights in pixels, from the fixed font the panes use and the style's
+// frames, paddings and scroll bars: a cell of text is as wide as its characters plus the
+// padding a table gives a column.
+struct TPaneSizes {
+    int Code, Registers, Flags, Memory, Stack; // widths
+    int Top, Bottom;                            // heights
+};
+
+TPaneSizes PaneSizes()
+{
+    const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const QStyle* style = QApplication::style();
+    const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
+    auto columns = [&](std::initializer_list<int> characters) {
+        int width = frame;
+        for (int count : characters)
+            width += fixed.horizontalAdvance(QString(count, u'0')) + padding;
+        return width;
+    };
+    const int row = fixed.height() + 1;
+    const int header = QFontMetrics(QApplication::font()).height() + padding;
+    // Registers: "EFLAGS" beside 16 digits; the 16-bit layout's 14 rows and the Parts box.
+    // Memory: a segment:offset address, 16 bytes and their 16 characters.
+    // Stack: "[sp+0x10] [bp-0x10]", an address, a word and "return to " a label.
+    return {columns({40}) + bar, columns({6, 16}) + bar, columns({2, 1}),
+            columns({9, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 16}) + bar,
+            columns({19, 9, 4, 18}) + bar,
+            15 * row + header + frame, 8 * row + 2 * header + frame};
+}
+
+} // namespace
 
 TCpuWindow::TCpuWindow(QWidget* parent)
     : QMdiSubWindow(parent), CodePane(new TCodePane(this)), RegistersPane(new TRegistersPane(this)),
@@ -41,9 +80,23 @@ TCpuWindow::TCpuWindow(QWidget* parent)
     layout->addWidget(Status);
     Status->setWordWrap(true);
     setWidget(body);
-    resize(OpeningSize);
-    top->setSizes({450, 180, 70});
-    outer->setSizes({300, 170});
+    const TPaneSizes panes = PaneSizes();
+    resize(OpeningSize());
+    top->setSizes({panes.Code, panes.Registers, panes.Flags});
+    bottom->setSizes({panes.Memory, panes.Stack});
+    outer->setSizes({panes.Top, panes.Bottom});
+}
+
+QSize TCpuWindow::OpeningSize()
+{
+    const TPaneSizes panes = PaneSizes();
+    const QStyle* style = QApplication::style();
+    const int handle = style->pixelMetric(QStyle::PM_SplitterWidth);
+    const int frame = 2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 4;
+    const int width = std::max(panes.Code + panes.Registers + panes.Flags, panes.Memory + panes.Stack) + 2 * handle;
+    const int labels = 2 * QFontMetrics(QApplication::font()).lineSpacing();
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    return {width + frame, panes.Top + panes.Bottom + handle + labels + title + frame};
 }
 
 void TCpuWindow::ShowState(const TStopState& state, const QList<TBreakpoint>& breakpoints)

@@ -20,9 +20,9 @@ class TCpuWindow : public QMdiSubWindow {
 public:
     explicit TCpuWindow(QWidget* parent);
 
-    // What the window needs to show every register and flag, its code and memory, and the room
-    // beside it that the source's editor keeps.
-    static constexpr QSize OpeningSize{700, 470};
+    // What the window needs to show every register and flag, its code, memory and stack notes,
+    // measured in the fixed font's cells; and the room beside it that the source's editor keeps.
+    static QSize OpeningSize();
     static constexpr int EditorRoom = 320;
 
     void ShowState(const TStopState& state, const QList<TBreakpoint>& breakpoints);

@@ -374,8 +374,9 @@ TCpuWindow* TDebugCommands::ShownCpuWindow()
         cpu_ = new TCpuWindow(workbench_->WindowArea());
         workbench_->WindowArea()->addSubWindow(cpu_);
         // Beside the editors (to the right of the area), as wide as the window wants.
-        const QSize area = RoomFor(TCpuWindow::OpeningSize + QSize(TCpuWindow::EditorRoom, 0));
-        const QSize size = TCpuWindow::OpeningSize.boundedTo(area);
+        const QSize opening = TCpuWindow::OpeningSize();
+        const QSize area = RoomFor(opening + QSize(TCpuWindow::EditorRoom, 0));
+        const QSize size = opening.boundedTo(area);
         cpu_->setGeometry(QRect(QPoint(area.width() - size.width(), 0), size));
         connect(cpu_->RegistersPane, &TRegistersPane::Edited, this, &TDebugCommands::RegisterEdited);
         connect(cpu_->MemoryPane, &TMemoryPane::AddressChosen, this, [this](const QString& expression) {

@@ -97,6 +97,22 @@ QRect BlockPart(const QRect& cell, uint8_t character)
     }
 }
 
+// The shades are dot patterns of the foreground over the background, as the adapter's own
+// character set drew them, not a font's glyph (which many fixed-pitch fonts lack).
+Qt::BrushStyle ShadePattern(uint8_t character)
+{
+    switch (character) {
+    case 0xB0:
+        return Qt::Dense5Pattern;
+    case 0xB1:
+        return Qt::Dense4Pattern;
+    case 0xB2:
+        return Qt::Dense3Pattern;
+    default:
+        return Qt::NoBrush;
+    }
+}
+
 } // namespace
 
 TDosScreen::TDosScreen(QWidget* parent)
@@ -168,6 +184,11 @@ void TDosScreen::PaintCell(QPainter& painter, const QRect& cell, int offset) con
     painter.fillRect(cell, Background(attribute));
     if (const QRect block = BlockPart(cell, character); !block.isNull()) {
         painter.fillRect(block, Foreground(attribute));
+        return;
+    }
+    if (const Qt::BrushStyle shade = ShadePattern(character); shade != Qt::NoBrush) {
+        painter.setBrushOrigin(cell.topLeft());
+        painter.fillRect(cell, QBrush(Foreground(attribute), shade));
         return;
     }
     const QChar glyph = CodePage437Character(character);

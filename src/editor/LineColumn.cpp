@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 
 namespace {
 
@@ -46,6 +47,16 @@ QString LineColumn::Caption(qsizetype Line, qsizetype Column)
     return QStringLiteral("Ln %1, Col %2").arg(Line).arg(Column);
 }
 
+QString LineColumn::FittedNote(const QString& Note, const QFontMetrics& Metrics, int Width)
+{
+    // "/home/me/course/err.asm:7: error: ..." keeps "err.asm:7: error: ...".
+    static const QRegularExpression leadingFolders(QStringLiteral("^[^:]*/(?=[^/:]+:\\d)"));
+    QString fitted = Note;
+    if (Metrics.horizontalAdvance(fitted) > Width)
+        fitted.replace(leadingFolders, QStringLiteral("\u2026/"));
+    return Metrics.elidedText(fitted, Qt::ElideRight, Width);
+}
+
 TCaretPlace::TCaretPlace(QMdiArea* area, QWidget* parent) : QFrame(parent), area_(area)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -67,8 +78,9 @@ TCaretPlace::TCaretPlace(QMdiArea* area, QWidget* parent) : QFrame(parent), area
 void TCaretPlace::ShowNote(const QString& note)
 {
     // A long note, such as a tool's whole error line, is cut short; its tip holds it whole.
-    constexpr int LongestNote = 320;
-    NoteLabel->setText(NoteLabel->fontMetrics().elidedText(note, Qt::ElideRight, LongestNote));
+    constexpr int LongestNote = 45; // average characters
+    const QFontMetrics metrics = NoteLabel->fontMetrics();
+    NoteLabel->setText(LineColumn::FittedNote(note, metrics, LongestNote * metrics.averageCharWidth()));
     NoteLabel->setToolTip(note);
 }
 

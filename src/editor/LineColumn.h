@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPointer>
 
@@ -14,6 +15,9 @@ namespace LineColumn {
 qsizetype ColumnAfter(QStringView Before, qsizetype StartColumn = 0);
 // The caption of the panel: "Ln 9, Col 5".
 QString Caption(qsizetype Line, qsizetype Column);
+// Note as it fits into Width: the folders of a file named at its start (a tool's error line)
+// give way first, then its end.
+QString FittedNote(const QString& Note, const QFontMetrics& Metrics, int Width);
 }
 
 // The status-bar panel that shows where the caret of the active editor window stands, and

@@ -7,6 +7,7 @@
 #include "SettingKeys.h"
 #include "SettingsStore.h"
 #include "TextArea.h"
+#include "Workbench.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,8 @@ void TEditForm::SaveAs()
         ApplyLooks();
         throw;
     }
+    if (workbench_)
+        workbench_->SavedAs(FileName);
 }
 
 QString TEditForm::AskSaveName()

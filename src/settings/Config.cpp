@@ -20,9 +20,6 @@ TConfigureForm* ConfigureForm = nullptr;
 
 namespace {
 
-// An edit text is stored as at most this many characters.
-constexpr int MaxValueLength = 255;
-
 struct TEditBinding {
     QLineEdit* Edit;
     TTextKey Key;
@@ -70,7 +67,7 @@ void Fill(const TIniFile& file, const TCheckBinding& binding)
 
 void Store(TIniFile& file, const TEditBinding& binding)
 {
-    Write(file, binding.Key, binding.Edit->text().left(MaxValueLength));
+    Write(file, binding.Key, binding.Edit->text().left(IniValueLength));
 }
 
 void Store(TIniFile& file, const TCheckBinding& binding)

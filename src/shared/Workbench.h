@@ -26,6 +26,9 @@ public:
     virtual void NewChild() = 0;
     // Puts the files opened last into Menu, before Before; choosing one opens it.
     virtual void ShowRecentFiles(QMenu* menu, QAction* before) = 0;
+    // An editor window saved its text under a name chosen with Save As: it joins the files
+    // opened last.
+    virtual void SavedAs(const QString& fileName) = 0;
     virtual void OpenChild() = 0;
     virtual void Exit1Click() = 0;
     // A passing note in the status bar, beside the caret's place.

@@ -213,6 +213,11 @@ void TFrameForm::ShowCommand(const QString& text)
     Label3->setToolTip(text);
 }
 
+void TFrameForm::SavedAs(const QString& fileName)
+{
+    recentFiles_.Add(fileName);
+}
+
 void TFrameForm::ShowRecentFiles(QMenu* menu, QAction* before)
 {
     recentFiles_.ShowIn(menu, before, [this](const QString& name) { Dispatch([&]() { OpenSourceFile(name); }); });

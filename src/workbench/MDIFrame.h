@@ -47,6 +47,7 @@ public:
     void ShowNote(const QString& note) override;
     void ShowCommand(const QString& text) override;
     void ShowRecentFiles(QMenu* menu, QAction* before) override;
+    void SavedAs(const QString& fileName) override;
     // Opens a file in a new editor window as the Open button does: the stored font, the file's
     // name as the caption, its folder as LastDir. Raises EFOpenError when it cannot be read.
     TEditForm* OpenSourceFile(const QString& FileName);

@@ -14,6 +14,14 @@ constexpr qsizetype Kept = std::size(SettingKeys::RecentFiles);
 // Marks the menu items that ShowIn put there.
 constexpr char RecentItem[] = "recentFile";
 
+// The settings file gives back at most IniValueLength characters of a name: a longer one would come
+// back naming a file that does not exist, so it is not kept, and a cut one (that an earlier
+// workbench wrote whole) is not offered.
+bool Keepable(const QString& name)
+{
+    return name.size() < IniValueLength || (name.size() == IniValueLength && QFileInfo::exists(name));
+}
+
 QAction* NewItem(QMenu* menu, const QString& caption)
 {
     auto* item = new QAction(caption, menu);
@@ -28,7 +36,7 @@ TRecentFiles::TRecentFiles()
     const TIniFile file;
     for (const TTextKey& key : SettingKeys::RecentFiles) {
         const QString name = Read(file, key);
-        if (!name.isEmpty())
+        if (!name.isEmpty() && Keepable(name))
             names_.append(name);
     }
 }
@@ -36,7 +44,7 @@ TRecentFiles::TRecentFiles()
 void TRecentFiles::Add(const QString& fileName)
 {
     const QString name = QFileInfo(fileName).absoluteFilePath();
-    if (!names_.isEmpty() && names_.constFirst() == name)
+    if (!Keepable(name) || (!names_.isEmpty() && names_.constFirst() == name))
         return;
     names_.removeAll(name);
     names_.prepend(name);

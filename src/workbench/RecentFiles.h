@@ -9,7 +9,8 @@ class QAction;
 class QMenu;
 
 // The last four files opened, newest first, kept in the settings file's [Recent Files] section
-// and offered at the end of the File menus.
+// and offered at the end of the File menus. A name longer than the settings file gives back whole
+// is left out.
 class TRecentFiles {
 public:
     // Reads the list from the settings file.

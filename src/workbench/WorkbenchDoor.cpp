@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +35,16 @@ QString SafeForFileName(QString display)
             c = u'_';
     }
     return display.isEmpty() ? QStringLiteral("none") : display;
+}
+
+// Whether the process at the other end of Door is this user's: a socket that someone else put
+// at the door's path is no workbench of ours, and our files go to nobody else.
+bool OwnUsersDoor(const QLocalSocket& door)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const int descriptor = int(door.socketDescriptor());
+    return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
 } // namespace
@@ -72,7 +83,7 @@ TWorkbenchDoor::TKnock TWorkbenchDoor::Knock(const QStringList& files) const
 {
     QLocalSocket door;
     door.connectToServer(address_);
-    if (!door.waitForConnected(ConnectMs))
+    if (!door.waitForConnected(ConnectMs) || !OwnUsersDoor(door))
         return TKnock::NobodyThere;
     QStringList absolute;
     for (const QString& file : files)

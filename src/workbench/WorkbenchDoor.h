@@ -14,7 +14,7 @@ class QLocalSocket;
 // of the one already running there, a local socket in the user's runtime folder, and hands it
 // its files; when none answers, it opens the door itself and takes the files of the workbenches
 // started after it. A lock beside the socket makes two that start at once end as one, and a
-// socket left by a workbench that died is taken over.
+// socket left by a workbench that died, or put there by another user, is taken over.
 class TWorkbenchDoor : public QObject {
     Q_OBJECT
 

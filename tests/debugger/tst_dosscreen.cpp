@@ -284,7 +284,9 @@ void TestDosScreen::charactersShowInk_data()
     QTest::newRow("arrow, 1Ah") << 0x1A << true;
     QTest::newRow("house, 7Fh") << 0x7F << true;
     QTest::newRow("accented letter, 82h") << 0x82 << true;
+    QTest::newRow("light shade, B0h") << 0xB0 << true;
     QTest::newRow("shade, B1h") << 0xB1 << true;
+    QTest::newRow("dark shade, B2h") << 0xB2 << true;
     QTest::newRow("double corner, C9h") << 0xC9 << true;
     QTest::newRow("sharp s, E1h") << 0xE1 << true;
     QTest::newRow("nothing, 00h") << 0x00 << false;

@@ -7,7 +7,13 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // One workbench for each desktop: later starts of the real program hand their files to the one
 // running, unless told to start another.
@@ -22,6 +28,7 @@ private slots:
     void newInstanceRunsBeside();
     void deadWorkbenchIsTakenOver();
     void twoStartsAtOnceEndAsOne();
+    void strangersSocketAtTheDoorIsTakenOver();
 
 private:
     // Starts the program in Folder (the work folder when empty) with Arguments.
@@ -193,6 +200,67 @@ void TestOneWorkbench::twoStartsAtOnceEndAsOne()
     QTRY_COMPARE_WITH_TIMEOUT(RecentFiles().size(), 2, 60000);
     QCOMPARE(NorvelWindows(), 1);
     QCOMPARE((one == ended ? other : one)->state(), QProcess::Running);
+}
+
+namespace {
+
+// Listens at Path as the user "nobody", in a child process, answering every visitor as a
+// workbench would; returns the child once it listens, or 0.
+pid_t PlantStrangersDoor(const QString& path)
+{
+    const int door = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    int ready[2];
+    if (door < 0 || ::bind(door, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::pipe(ready) != 0)
+        return 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setuid(65534) != 0 || ::listen(door, 8) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "1", 1);
+        for (;;) {
+            const int visitor = ::accept(door, nullptr, nullptr);
+            char message[4096];
+            (void)!::read(visitor, message, sizeof message);
+            (void)!::write(visitor, "1", 1);
+            ::close(visitor);
+        }
+    }
+    ::close(door);
+    ::close(ready[1]);
+    char answer = 0;
+    const bool listening = child > 0 && ::read(ready[0], &answer, 1) == 1;
+    ::close(ready[0]);
+    return listening ? child : 0;
+}
+
+} // namespace
+
+// A socket of another user at the door's path gets no file names: the start takes the door over.
+void TestOneWorkbench::strangersSocketAtTheDoorIsTakenOver()
+{
+    if (::getuid() != 0)
+        QSKIP("only the superuser can listen as another user here");
+    QProcess* first = StartWorkbench();
+    QVERIFY(first);
+    const QStringList sockets = QDir(runtime_->path()).entryList({QStringLiteral("norvel-*")}, QDir::System);
+    QCOMPARE(sockets.size(), 1);
+    const QString door = QDir(runtime_->path()).filePath(sockets.first());
+    first->kill();
+    QVERIFY(first->waitForFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(NorvelWindows(), 0, 60000);
+    QVERIFY(QFile::remove(door));
+    const pid_t stranger = PlantStrangersDoor(door);
+    QVERIFY(stranger > 0);
+
+    QVERIFY(QFile(Work("a.asm")).open(QIODevice::WriteOnly));
+    QProcess* start = StartWorkbench({"a.asm"});
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    QVERIFY(start);
+    QTRY_COMPARE_WITH_TIMEOUT(RecentFiles(), QStringList{Work("a.asm")}, 60000);
 }
 
 QTEST_GUILESS_MAIN(TestOneWorkbench)

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
@@ -57,6 +58,7 @@ class TestEditorSaving : public TEditorSuite {
 private slots:
     void backups_data();
     void backups();
+    void savedAsJoinsTheRecentFiles();
     void saveThatCannotCreateKeepsTheText_data();
     void saveThatCannotCreateKeepsTheText();
     void fullDiskIsReported();
@@ -120,6 +122,20 @@ void TestEditorSaving::backups()
     QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
     QVERIFY(!editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), Work(saveAs.isEmpty() ? open : saveAs));
+}
+
+// A file made with New and named with Save As is offered again in the File menu, as an opened one is.
+void TestEditorSaving::savedAsJoinsTheRecentFiles()
+{
+    TEditForm* editor = NewWindow();
+    Type(editor, "nop");
+    SaveAsThroughDialog(editor, Work("made.asm"));
+    QCOMPARE(editor->FileName, Work("made.asm"));
+    emit frame_->File1->aboutToShow();
+    QStringList captions;
+    for (QAction* item : frame_->File1->actions())
+        captions << item->text();
+    QVERIFY2(captions.contains("&1 " + Work("made.asm")), qPrintable(captions.join(u'|')));
 }
 
 void TestEditorSaving::saveThatCannotCreateKeepsTheText_data()

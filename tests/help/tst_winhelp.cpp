@@ -37,6 +37,14 @@ std::optional<QTextFragment> Fragment(QTextBrowser* browser, const QString& text
     return std::nullopt;
 }
 
+// Whether a run in Font stands in columns: narrow and wide letters take the same room. (A
+// desktop's usual fixed-pitch fonts do, though the toolkit does not call all of them fixed.)
+bool InColumns(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return qFuzzyCompare(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")));
+}
+
 // Clicks the middle of a run of text, as a user does.
 void ClickText(QTextBrowser* browser, const QTextFragment& fragment)
 {
@@ -275,9 +283,9 @@ void TestWinHelp::boldItalicAndFixedPitchShown()
     QVERIFY(bold && italic && fixed && plain);
     QCOMPARE(bold->charFormat().fontWeight(), int(QFont::Bold));
     QVERIFY(italic->charFormat().fontItalic());
-    QVERIFY(QFontInfo(fixed->charFormat().font()).fixedPitch());
+    QVERIFY(InColumns(fixed->charFormat().font()));
     QVERIFY(plain->charFormat().fontWeight() != QFont::Bold && !plain->charFormat().fontItalic());
-    QVERIFY(!QFontInfo(plain->charFormat().font()).fixedPitch());
+    QVERIFY(!InColumns(plain->charFormat().font()));
 }
 
 void TestWinHelp::writtenFilesShown_data()
@@ -328,7 +336,7 @@ void TestWinHelp::tabsFontsPicturesAndPopupsOfWrittenFileShown()
 
     QVERIFY2(Text().contains("Form:\tmov dest, src (no flags)"), qPrintable(Text()));
     QVERIFY(Text().contains("[Picture] the flags register"));
-    QVERIFY(QFontInfo(Fragment(browser, "mov")->charFormat().font()).fixedPitch());
+    QVERIFY(InColumns(Fragment(browser, "mov")->charFormat().font()));
     QVERIFY(Fragment(browser, " dest, src ")->charFormat().fontItalic());
     QCOMPARE(Fragment(browser, "(no flags)")->charFormat().fontWeight(), int(QFont::Bold));
 

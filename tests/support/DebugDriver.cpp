@@ -94,7 +94,8 @@ TEditForm* TDebugDriver::OpenEditor(const QString& source)
 {
     TEditForm* editor = frame_->OpenSourceFile(source);
     frame_->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame_.get()))
+    // A window manager on a busy machine may take longer than the default five seconds.
+    if (!QTest::qWaitForWindowActive(frame_.get(), 60000))
         return nullptr;
     return editor;
 }

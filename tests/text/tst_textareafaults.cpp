@@ -221,15 +221,18 @@ void TestTextAreaFaults::endOfALineWiderThanAScrollBar()
     QFont font = area->font();
     font.setPixelSize(6000);
     area->setFont(font);
-    area->resize(600, 7000);
+    // Room for a few rows of the font in use, whatever its line height.
+    area->resize(600, 3 * QFontMetrics(font).height());
     const qsizetype length = 800000;
     area->setPlainText(QStringLiteral("x").repeated(length - 1) + "y\nz");
     QVERIFY(length * QFontMetricsF(font).horizontalAdvance('x') > double(INT_MAX));
     PlayKeys(area.get(), "<End>");
     QCOMPARE(area->position(), length);
     QVERIFY(area->viewport()->rect().contains(area->caretRect()));
+    // A step of the bar is hundreds of pixels here: the end of the line is within its last one,
+    // whatever the font's advances round to.
     QScrollBar* bar = area->horizontalScrollBar();
-    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY2(bar->maximum() - bar->value() <= 1, qPrintable(QStringLiteral("%1 of %2").arg(bar->value()).arg(bar->maximum())));
     bar->setValue(0);
     bar->setValue(bar->maximum());
     QVERIFY(area->viewport()->rect().contains(area->caretRect()));

@@ -6,6 +6,7 @@
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 
+#include <QFontDatabase>
 #include <QMdiArea>
 #include <QScreen>
 #include <QtTest>
@@ -69,6 +70,7 @@ void TestCpuWindow::everythingInViewAtOpeningSize()
     QFETCH(int, line);
     QFETCH(QStringList, names);
     QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1024, 768));
+    qInfo("fixed font: %s", qPrintable(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()));
     TDebugDriver d;
     TEditForm* editor = dosProgram.isEmpty() ? d.OpenSample(source) : d.OpenDosProgram(source, dosProgram);
     QVERIFY(editor);

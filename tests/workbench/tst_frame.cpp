@@ -40,6 +40,7 @@ private slots:
     void windowMenuListsAndActivatesEditors();
     void keysWalkAndCloseWindows();
     void recentFilesInTheFileMenus();
+    void recentFileNamesLongerThanTheSettingsKeep();
     void tiling_data();
     void tiling();
     void cascadeAndArrangeIcons();
@@ -455,6 +456,30 @@ void TestFrame::recentFilesInTheFileMenus()
     CaptionsOf(frame_->File1);
     frame_->File1->actions()[6]->trigger();
     QTRY_VERIFY(error.contains(env_->Work("e.asm")));
+}
+
+// The settings file gives back 255 characters of a value: a longer name is not listed, so that no
+// item names a file that does not exist.
+void TestFrame::recentFileNamesLongerThanTheSettingsKeep()
+{
+    CreateFrame();
+    QVERIFY(ShowWorkbench(*frame_));
+    QVERIFY(WriteFile(env_->Work("short.asm"), "nop\r\n"));
+    frame_->OpenSourceFile(env_->Work("short.asm"));
+    QString folder = env_->Work("");
+    while (folder.size() < 260)
+        folder += QString(40, QLatin1Char('d')) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+    const QString longName = folder + QStringLiteral("long.asm");
+    QVERIFY(WriteFile(longName, "nop\r\n"));
+    frame_->OpenSourceFile(longName);
+    QCOMPARE(frame_->ActiveMDIChild()->FileName, longName);
+    QCOMPARE(CaptionsOf(frame_->File1).mid(3, 2), (QStringList{"&1 " + env_->Work("short.asm"), ""}));
+
+    frame_->Label1Click();
+    CreateFrame();
+    QVERIFY(ShowWorkbench(*frame_));
+    QCOMPARE(CaptionsOf(frame_->File1).mid(3, 2), (QStringList{"&1 " + env_->Work("short.asm"), ""}));
 }
 
 void TestFrame::tiling_data()

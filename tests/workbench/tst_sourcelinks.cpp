@@ -95,6 +95,8 @@ private slots:
     void nextErrorFromTheConsole();
     void dosNamesLeadBackThroughTheDrives_data();
     void dosNamesLeadBackThroughTheDrives();
+    void longNoteKeepsItsMessage_data();
+    void longNoteKeepsItsMessage();
 
 private:
     void ShowFrame(const QByteArray& settings = QByteArray());
@@ -507,6 +509,32 @@ void TestSourceLinks::dosNamesLeadBackThroughTheDrives()
     QSignalSpy chosen(&links, &TConsoleLinks::SourceLineChosen);
     QVERIFY(links.ChooseNext(true));
     QCOMPARE(chosen.value(0).mid(0, 2), (QList<QVariant>{file, 9}));
+}
+
+void TestSourceLinks::longNoteKeepsItsMessage_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("shownStart"); // what the status bar's note begins with
+    const QString folders = QStringLiteral("/home/learner/assembly course/week 3/").repeated(3);
+    QTest::newRow("a short note as it is") << "err.asm:7: error: parser" << "err.asm:7: error: parser";
+    QTest::newRow("a long path gives way to the message")
+        << folders + "err.asm:7: error: parser: instruction expected" << "\u2026/err.asm:7: error: parser: instruction";
+    QTest::newRow("a long note without a path is cut at its end")
+        << QStringLiteral("word ").repeated(60) << "word word word";
+}
+
+// The status bar shows the part of a long error line a learner needs: the file's name, the line
+// and the message, not the folders before them.
+void TestSourceLinks::longNoteKeepsItsMessage()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, shownStart);
+    ShowFrame();
+    frame_->ShowNote(note);
+    const QString shown = frame_->CaretPlace->NoteLabel->text();
+    QVERIFY2(shown.startsWith(shownStart), qPrintable(shown));
+    QVERIFY(shown == note || shown.endsWith(u'\u2026'));
+    QCOMPARE(frame_->CaretPlace->NoteLabel->toolTip(), note);
 }
 
 QTEST_MAIN(TestSourceLinks)

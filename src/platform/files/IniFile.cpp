@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr qsizetype MaxValueLength = 255;
-
 // UTF-8 when the bytes are valid UTF-8, otherwise one character per byte.
 QString Decode(QByteArrayView bytes)
 {
@@ -227,7 +225,7 @@ const QByteArray* TIniFile::Find(const QString& section, const QString& key) con
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const QByteArray* value = Find(section, key);
-    return value ? Decode(*value).left(MaxValueLength) : defaultValue;
+    return value ? Decode(*value).left(IniValueLength) : defaultValue;
 }
 
 qint32 TIniFile::ReadInteger(const QString& section, const QString& key, qint32 defaultValue) const

@@ -10,6 +10,9 @@
 // path), else in ~/.config. Looked up afresh at each call.
 QString SettingsFileName();
 
+// The most characters of a value that a read returns.
+constexpr qsizetype IniValueLength = 255;
+
 // Access to one settings file. Sections and keys are found without regard to case (the first
 // of several equal ones counts); a read returns the default for a missing key and at most 255
 // characters of a value; a write changes only its own key's line, or adds the key to its
