@@ -80,6 +80,7 @@ TEditForm::TEditForm(TWorkbench* Owner)
     CreateMemo();
     CreateMainMenu();
     CreatePopUpMenu();
+    CreateUndoItems();
     ConnectHandlers();
     if (Owner)
         Owner->WindowArea()->addSubWindow(this);
@@ -293,8 +294,9 @@ void TEditForm::Exit1Click()
 
 void TEditForm::Memo1Change()
 {
-    if (Memo1->isModified() && !FileName.isEmpty())
-        setWindowTitle(FileNames::DisplayName(FileName) + ModifiedSuffix);
+    // An undo back to the text as saved takes the mark off again.
+    if (!FileName.isEmpty())
+        setWindowTitle(FileNames::DisplayName(FileName) + (Memo1->isModified() ? ModifiedSuffix : QString()));
 }
 
 void TEditForm::FormCloseQuery(bool& CanClose)
@@ -411,6 +413,10 @@ void TEditForm::UpdateEditItems()
     const bool hasSelection = Memo1->hasSelection();
     for (QAction* item : {Cut1, Copy1, Delete1, Cut2, Copy2})
         item->setEnabled(hasSelection);
+    for (QAction* item : {Undo1, Undo2})
+        item->setEnabled(Memo1->isUndoAvailable());
+    for (QAction* item : {Redo1, Redo2})
+        item->setEnabled(Memo1->isRedoAvailable());
 }
 
 void TEditForm::AlignClick(QAction* Sender)

@@ -75,6 +75,8 @@ public:
     QAction* FindPrevious1 = nullptr;
     QAction* Replace1 = nullptr;
     QAction* GoToLine1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
     QMenu* LineEnds1 = nullptr;
     QAction* CrLf1 = nullptr;
     QAction* Lf1 = nullptr;
@@ -95,6 +97,8 @@ public:
     QAction* Paste2 = nullptr;
     QAction* AsmTopicSearch1 = nullptr;
     QAction* X86TopicSearch1 = nullptr;
+    QAction* Undo2 = nullptr;
+    QAction* Redo2 = nullptr;
     QAction* X86HelpKey = nullptr; // F1: the selection or the word at the caret in the x86 help
 
     // Each dialog is made when it is asked for and released after its use. The printer dialogs
@@ -160,6 +164,7 @@ private:
     void CreateMainMenu();
     void CreatePopUpMenu();
     void CreateLearnerItems();
+    void CreateUndoItems();
     void CreateLineEndItems();
     void CreateRecentItems();
     // Takes the encoding and line ends to save with, and shows them.

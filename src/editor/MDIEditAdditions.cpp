@@ -22,6 +22,9 @@
 void TEditForm::CreateLearnerItems()
 {
     Edit1->addSeparator();
+    Undo1 = Edit1->addAction(QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    Redo1 = Edit1->addAction(QStringLiteral("Re&do"), QKeySequence(QStringLiteral("Ctrl+Y")));
+    Edit1->addSeparator();
     Find1 = Edit1->addAction(QStringLiteral("&Find..."), QKeySequence(QStringLiteral("Ctrl+F")));
     FindNext1 = Edit1->addAction(QStringLiteral("Find &Next"), QKeySequence(QStringLiteral("F3")));
     FindPrevious1 = Edit1->addAction(QStringLiteral("Find Pre&vious"), QKeySequence(QStringLiteral("Shift+F3")));
@@ -36,6 +39,18 @@ void TEditForm::CreateLearnerItems()
     LineNumbers1->setChecked(Read(file, SettingKeys::LineNumbers));
     Colours1->setChecked(Read(file, SettingKeys::Colours));
     ApplyLooks();
+}
+
+// Undo and Redo at the end of the context menu too; the items act on the text area.
+void TEditForm::CreateUndoItems()
+{
+    MemoPopUp->addSeparator();
+    Undo2 = MemoPopUp->addAction(QStringLiteral("Undo"));
+    Redo2 = MemoPopUp->addAction(QStringLiteral("Redo"));
+    for (QAction* item : {Undo1, Undo2})
+        connect(item, &QAction::triggered, Memo1, &TTextArea::undo);
+    for (QAction* item : {Redo1, Redo2})
+        connect(item, &QAction::triggered, Memo1, &TTextArea::redo);
 }
 
 void TEditForm::ApplyLooks()

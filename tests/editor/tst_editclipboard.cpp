@@ -35,6 +35,8 @@ private slots:
     void clipboardCommands();
     void selectAllThenDeleteMarksTheWindowModified();
     void selectAllDoesNotScroll();
+    void undoBackToTheSavedTextIsUnmodified_data();
+    void undoBackToTheSavedTextIsUnmodified();
     void editItemsFollowSelectionAndClipboard_data();
     void editItemsFollowSelectionAndClipboard();
     void shortcutsActOnlyWhileTheirItemIsEnabled();
@@ -103,6 +105,54 @@ void TestEditClipboard::selectAllThenDeleteMarksTheWindowModified()
     editor->Delete1->trigger();
     QCOMPARE(editor->Memo1->toPlainText(), QString());
     QCOMPARE(editor->windowTitle(), Work("hello.asm") + " - modified");
+}
+
+void TestEditClipboard::undoBackToTheSavedTextIsUnmodified_data()
+{
+    QTest::addColumn<bool>("fromContextMenu");
+    QTest::newRow("Edit menu") << false;
+    QTest::newRow("context menu") << true;
+}
+
+// Undo and Redo are in the Edit menu and the context menu, enabled when there is something to
+// undo or redo; undoing back to the text as saved leaves the window unmodified, so that closing
+// it asks nothing.
+void TestEditClipboard::undoBackToTheSavedTextIsUnmodified()
+{
+    QFETCH(bool, fromContextMenu);
+    TEditForm* editor = OpenWindow("hello.asm", "mov ax, 1\r\n");
+    const QString title = Work("hello.asm");
+    auto choose = [&](QAction* editItem, QAction* popUpItem) {
+        if (fromContextMenu)
+            OpenContextMenu(editor);
+        else
+            OpenEditMenu(editor);
+        QAction* item = fromContextMenu ? popUpItem : editItem;
+        const bool enabled = item->isEnabled();
+        if (enabled)
+            item->trigger();
+        return enabled;
+    };
+    QVERIFY(!choose(editor->Undo1, editor->Undo2));
+    QTest::keyClicks(editor->Memo1, "xy");
+    QCOMPARE(editor->windowTitle(), title + " - modified");
+    QVERIFY(choose(editor->Undo1, editor->Undo2));
+    QCOMPARE(editor->Memo1->toPlainText(), "mov ax, 1\n");
+    QVERIFY(!editor->Memo1->isModified());
+    QCOMPARE(editor->windowTitle(), title);
+    QVERIFY(choose(editor->Redo1, editor->Redo2));
+    QCOMPARE(editor->windowTitle(), title + " - modified");
+
+    // Saved in the middle of typing: undoing what was typed after the save comes back to it.
+    editor->Save1->trigger();
+    QCOMPARE(editor->windowTitle(), title);
+    QTest::keyClicks(editor->Memo1, "z");
+    QVERIFY(editor->Memo1->isModified());
+    QVERIFY(choose(editor->Undo1, editor->Undo2));
+    QCOMPARE(editor->Memo1->toPlainText(), "xymov ax, 1\n");
+    QVERIFY(!editor->Memo1->isModified());
+    QVERIFY(choose(editor->Undo1, editor->Undo2));
+    QVERIFY(editor->Memo1->isModified());
 }
 
 void TestEditClipboard::selectAllDoesNotScroll()

@@ -90,11 +90,11 @@ void TestEditorWindow::menuItems_data()
     // Behind the last separator of Edit and Character, the additions for learners; last in
     // Edit, the line ends the file is saved with.
     QTest::newRow("Edit") << 1 << "&Edit" << 1
-                          << QStringList{"Cu&t", "&Copy", "&Paste", "De&lete", "", "Select &All", "", "&Find...",
-                                         "Find &Next", "Find Pre&vious", "&Replace...", "&Go to Line...",
-                                         "Line &Ends"}
-                          << QStringList{"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "", "", "", "Ctrl+F", "F3",
-                                         "Shift+F3", "Ctrl+H", "Ctrl+G", ""};
+                          << QStringList{"Cu&t", "&Copy", "&Paste", "De&lete", "", "Select &All", "", "&Undo",
+                                         "Re&do", "", "&Find...", "Find &Next", "Find Pre&vious", "&Replace...",
+                                         "&Go to Line...", "Line &Ends"}
+                          << QStringList{"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "", "", "", "Ctrl+Z", "Ctrl+Y", "",
+                                         "Ctrl+F", "F3", "Shift+F3", "Ctrl+H", "Ctrl+G", ""};
     QTest::newRow("Character") << 2 << "&Character" << 1
                                << QStringList{"&Left", "&Right", "&Center", "", "&WordWrap", "", "&Font...", "",
                                               "Line &Numbers", "C&olours"}
@@ -133,7 +133,7 @@ void TestEditorWindow::menuItems()
         {editor->New1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
          editor->Print1, editor->PrintSetup1, editor->N3, editor->Exit1},
         {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1, nullptr,
-         editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1,
+         editor->Undo1, editor->Redo1, nullptr, editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1,
          editor->LineEnds1->menuAction()},
         {editor->Left1, editor->Right1, editor->Center1, nullptr, editor->WordWrap1, nullptr, editor->Font1, nullptr,
          editor->LineNumbers1, editor->Colours1}};
@@ -153,9 +153,11 @@ void TestEditorWindow::contextMenu()
         captions << item->text();
         QVERIFY(item->shortcut().isEmpty());
     }
-    QCOMPARE(captions, (QStringList{"Cut", "Copy", "Paste", "Asm Topic Search", "X86 Topic Search"}));
-    QCOMPARE(editor->MemoPopUp->actions(), (QList<QAction*>{editor->Cut2, editor->Copy2, editor->Paste2,
-                                                            editor->AsmTopicSearch1, editor->X86TopicSearch1}));
+    QCOMPARE(captions, (QStringList{"Cut", "Copy", "Paste", "Asm Topic Search", "X86 Topic Search", "", "Undo", "Redo"}));
+    const QList<QAction*> items = editor->MemoPopUp->actions();
+    QCOMPARE(items.mid(0, 5), (QList<QAction*>{editor->Cut2, editor->Copy2, editor->Paste2, editor->AsmTopicSearch1,
+                                               editor->X86TopicSearch1}));
+    QCOMPARE(items.mid(6), (QList<QAction*>{editor->Undo2, editor->Redo2}));
 
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), editor->Memo1->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(editor->Memo1->viewport(), &rightClick);

@@ -115,7 +115,7 @@ void TTextArea::ShowChange(qsizetype firstLine, qsizetype lastLine, qsizetype ch
         UpdateScrollBars();
     ensureCaretVisible();
     viewport()->update();
-    setModified(true);
+    ShowModified();
     NotifyUndoRedo();
     emit textChanged();
 }
@@ -227,6 +227,15 @@ void TTextArea::OfferSelection()
 
 void TTextArea::setModified(bool modified)
 {
+    // Typing after a save starts a step of its own, so that undoing it comes back to this state.
+    buffer_.EndTyping();
+    savedState_ = modified ? std::nullopt : std::optional<quint64>(buffer_.State());
+    ShowModified();
+}
+
+void TTextArea::ShowModified()
+{
+    const bool modified = savedState_ != buffer_.State();
     if (modified == modified_)
         return;
     modified_ = modified;

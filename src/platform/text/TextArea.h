@@ -10,6 +10,8 @@
 #include "TextRows.h"
 
 #include <QAbstractScrollArea>
+
+#include <optional>
 #include <QBasicTimer>
 #include <QStringList>
 
@@ -25,8 +27,9 @@ class QMimeData;
 // Every way of taking data in (Paste, Ctrl+V, Shift+Insert, the middle click, a drop) inserts
 // the offered plain text, and nothing when none is offered.
 //
-// The modified flag is set by every edit, undo and redo included, and only setModified(false)
-// clears it.
+// The modified flag says whether the text differs from what it was at the last
+// setModified(false) (a save): an undo back to that text clears it, and setModified(true) keeps
+// it set until the next setModified(false).
 //
 // Positions count UTF-16 code units from the start of the text; lines count from 0. Every move
 // and deletion steps over whole characters: a character written as two code units is one.
@@ -171,6 +174,7 @@ private:
     void PlaceCaret(qsizetype anchor, qsizetype position);
     void RestartBlinking();
     void NotifyUndoRedo();
+    void ShowModified();
     qsizetype SelectionStart() const { return std::min<qsizetype>(anchor_, position_); }
     qsizetype SelectionEnd() const { return std::max<qsizetype>(anchor_, position_); }
     qsizetype MoveTarget(TMove move, qsizetype from, bool keepAnchor);
@@ -193,6 +197,8 @@ private:
     std::pair<qsizetype, qsizetype> toldSelection_;
     bool dropShown_ = false;
     bool modified_ = false;
+    // The buffer's state at the last setModified(false); none after a setModified(true).
+    std::optional<quint64> savedState_ = 0;
     qsizetype markedLine_ = -1;
 
     // mutable: the rows lay lines out, and keep them, when asked where things are.

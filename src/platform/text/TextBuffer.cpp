@@ -207,13 +207,16 @@ void TTextBuffer::Replace(qsizetype position, qsizetype length, QStringView text
         steps_.back().push_back(std::move(edit));
     } else {
         steps_.resize(steps_.size() - undone_);
+        stepIds_.resize(steps_.size());
         undone_ = 0;
         const bool typesOn = typing && typingOpen_ && length == 0 && !steps_.empty() && steps_.back().size() == 1
                              && steps_.back().front().Position + steps_.back().front().Inserted.size() == position;
         if (typesOn)
             steps_.back().front().Inserted.append(text);
-        else
+        else {
             steps_.push_back({std::move(edit)});
+            stepIds_.push_back(++lastStepId_);
+        }
         actionStarted_ = actionDepth_ > 0;
     }
     typingOpen_ = typing && actionDepth_ == 0;
@@ -247,6 +250,7 @@ TTextBuffer::TChange TTextBuffer::Redo()
 void TTextBuffer::ForgetEdits()
 {
     steps_.clear();
+    stepIds_.clear();
     undone_ = 0;
     typingOpen_ = false;
     actionDepth_ = 0;

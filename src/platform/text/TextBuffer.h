@@ -77,6 +77,9 @@ public:
     TChange Undo();
     TChange Redo();
     void ForgetEdits();
+    // Names the text as the edits so far have made it: undoing and redoing back to a state
+    // gives the same name again; an edit made after an undo gives a name never given before.
+    quint64 State() const { return steps_.size() == undone_ ? 0 : stepIds_[steps_.size() - undone_ - 1]; }
 
 private:
     friend class TTextMark;
@@ -122,6 +125,8 @@ private:
     qsizetype longestLine_ = 0;
 
     std::vector<TStep> steps_;
+    std::vector<quint64> stepIds_; // one for each step, never given twice
+    quint64 lastStepId_ = 0;
     std::size_t undone_ = 0; // steps at the end of steps_ that were undone
     bool typingOpen_ = false;
     int actionDepth_ = 0;
