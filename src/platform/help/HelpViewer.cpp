@@ -43,6 +43,10 @@ THelpViewer::THelpViewer(QWidget* parent)
     Message->hide();
     // Links are followed here: within the help only, never handed to the desktop.
     Browser->setOpenLinks(false);
+    // Fixed-pitch runs in the system's fixed font: the toolkit's own family for them ("Courier")
+    // may name a face on a desktop that does not stand in columns.
+    Browser->document()->setDefaultStyleSheet(QStringLiteral("code { font-family: '%1', monospace; }")
+                                                  .arg(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {ContentsButton, SearchButton, BackButton, ForwardButton, HistoryButton,

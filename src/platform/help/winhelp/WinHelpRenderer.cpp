@@ -2,8 +2,6 @@
 
 #include "WinHelpBytes.h"
 
-#include <QFontDatabase>
-
 #include <utility>
 
 namespace {
@@ -49,13 +47,6 @@ void SkipPicture(WinHelpReader& codes)
 QByteArrayView NextString(WinHelpReader& text)
 {
     return text.AtEnd() ? QByteArrayView() : text.Text();
-}
-
-// The families of a fixed-pitch run: the system's fixed font first, so that a desktop whose
-// "Courier" is no fixed-pitch font in the toolkit's eyes still shows the run in columns.
-QString FixedPitchFamilies()
-{
-    return QStringLiteral("'%1', monospace").arg(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
 } // namespace
@@ -183,7 +174,7 @@ void WinHelpRenderer::AddRun(QByteArrayView bytes)
         return;
     QString run = WindowsText(bytes).toHtmlEscaped();
     if (font_.FixedPitch)
-        run = QStringLiteral("<span style=\"font-family:%1\">%2</span>").arg(FixedPitchFamilies(), run);
+        run = QStringLiteral("<code>%1</code>").arg(run);
     if (font_.Italic)
         run = QStringLiteral("<i>%1</i>").arg(run);
     if (font_.Bold)
