@@ -39,6 +39,7 @@ private slots:
     void divideErrorHandler();
     void lineEchoedAsTyped_data();
     void lineEchoedAsTyped();
+    void extendedKeyEchoed();
 
 private:
     // A new machine with the program built from Source (under tests/dos) with NASM's Options;
@@ -171,6 +172,15 @@ void TestDosGuards::lineEchoedAsTyped()
     }
     QCOMPARE(machine->LastStop().Reason, TDosStopReason::Ended);
     QCOMPARE(output_, output);
+}
+
+// AH=01h reads an extended key as 0 and then its scan code, and echoes both.
+void TestDosGuards::extendedKeyEchoed()
+{
+    const auto machine = Load("guards/getchar.asm");
+    machine->FeedKey(0x4800); // Up
+    QCOMPARE(machine->Continue().Reason, TDosStopReason::Ended);
+    QCOMPARE(output_, QByteArray("\0H", 2));
 }
 
 QTEST_GUILESS_MAIN(TestDosGuards)

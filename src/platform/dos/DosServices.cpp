@@ -76,19 +76,20 @@ TServiceResult TDosServices::Character(TDosRegisters& r)
         r.SetAL(key ? uint8_t(keyboard_.Take() & 0xFF) : 0);
         return {};
     }
-    // An extended key (its character 0) comes as two characters: 0, then its scan code.
+    // An extended key (its character 0) comes as two characters: 0, then its scan code; AH=01h
+    // echoes both, as it echoes every character it reads.
     const uint32_t pending = DosVariable(DosLayout::PendingScanCode);
-    if (const uint8_t scanCode = cpu_.Byte(pending)) {
+    char character = char(cpu_.Byte(pending));
+    if (character != 0) {
         cpu_.WriteByte(pending, 0);
-        r.SetAL(scanCode);
-        return {};
+    } else {
+        if (!keyboard_.HasKey())
+            return {TServiceEnd::WaitForKey};
+        const uint16_t key = keyboard_.Take();
+        character = char(key & 0xFF);
+        if (character == 0)
+            cpu_.WriteByte(pending, uint8_t(key >> 8));
     }
-    if (!keyboard_.HasKey())
-        return {TServiceEnd::WaitForKey};
-    const uint16_t key = keyboard_.Take();
-    const char character = char(key & 0xFF);
-    if (character == 0)
-        cpu_.WriteByte(pending, uint8_t(key >> 8));
     r.SetAL(uint8_t(character));
     if (function == 0x01)
         Print(QByteArray(1, character));
