@@ -22,7 +22,8 @@ constexpr std::array<int, 27> ProgramStateIds{
     UC_X86_REG_FP2, UC_X86_REG_FP3, UC_X86_REG_FP4, UC_X86_REG_FP5, UC_X86_REG_FP6, UC_X86_REG_FP7,
     UC_X86_REG_FPSW, UC_X86_REG_FPCW, UC_X86_REG_FPTAG};
 
-// The faults that count toward a double fault: divide error, and 0Ah to 0Dh (segment faults).
+// The faults that count toward a double fault: the divide error, and 0Ah to 0Dh (segment and
+// protection faults).
 bool CountsTowardDoubleFault(uint32_t vector)
 {
     return vector == 0x00 || (vector >= 0x0A && vector <= 0x0D);
@@ -53,9 +54,9 @@ TRealModeCpu::~TRealModeCpu()
 }
 
 // The library has no way to clear the fault in flight alone: the processor is put back as it
-// started, then given the program's registers again. Writing the instruction pointer makes the
-// emulator leave its loop before running on, so nothing of the state put back but the registers
-// is used.
+// started, then given the program's registers again. The state put back also holds where the
+// emulator returns to on a fault; writing the instruction pointer makes it leave its loop and set
+// that anew before it runs on.
 void TRealModeCpu::Delivered(uint32_t vector)
 {
     if (!CountsTowardDoubleFault(vector))
