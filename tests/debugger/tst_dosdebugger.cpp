@@ -273,7 +273,11 @@ void TestDosDebugger::screenShowsTextAndTakesKeys()
     TDosScreen* screen = frame_->Debug->DosScreen();
     QVERIFY(screen && screen->isVisible());
     QCOMPARE(screen->windowTitle(), QStringLiteral("DOS screen - ECHO.COM"));
-    QTest::keyClicks(screen, QStringLiteral("ok"));
+    // Each key shows as it is typed, before Enter; Backspace takes the last one off again.
+    QTest::keyClicks(screen, QStringLiteral("okx"));
+    QTRY_VERIFY(ScreenText(d_->Session()).startsWith(QStringLiteral("okx ")));
+    QTest::keyClick(screen, Qt::Key_Backspace);
+    QTRY_VERIFY(ScreenText(d_->Session()).startsWith(QStringLiteral("ok  ")));
     QTest::keyClick(screen, Qt::Key_Return);
     QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
     QVERIFY2(ScreenText(d_->Session()).contains(QStringLiteral("[ok]")), qPrintable(ScreenText(d_->Session()).simplified()));

@@ -99,6 +99,9 @@ void TestDosMachine::sameAsDosBox_data()
                                  << QByteArray("Five ticks counted\r\n") << 0 << TFiles();
     QTest::newRow("return code") << "retcode.asm" << "RETCODE.COM" << QByteArray() << TFiles() << QByteArray("0") << 37
                                  << TFiles();
+    QTest::newRow("own divide error handler") << "div0hook.asm" << "DIV0HOOK.COM" << QByteArray() << TFiles()
+                                              << QByteArray("Divided\r\nDivided\r\nDivided\r\n3 divide errors taken\r\n")
+                                              << 0 << TFiles();
     QTest::newRow("INT 20h") << "int20.asm" << "INT20.COM" << QByteArray() << TFiles() << QByteArray("AB") << 0 << TFiles();
     QTest::newRow("MZ program") << "program.asm" << "PROGRAM.EXE" << QByteArray() << TFiles()
                                 << QByteArray("Hello from an MZ program\r\n") << 3 << TFiles();

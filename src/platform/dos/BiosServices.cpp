@@ -102,10 +102,11 @@ void TBiosServices::WriteCell(int row, int column, uint8_t character, uint8_t at
 
 void TBiosServices::Scroll(int lines, uint8_t attribute, int top, int left, int bottom, int right, bool up)
 {
-    if (VideoMode() != TextMode)
-        return;
+    // A window past the screen is cut to it; one with its corners swapped is no window.
     bottom = std::min(bottom, Rows - 1);
     right = std::min(right, Columns - 1);
+    if (VideoMode() != TextMode || top > bottom || left > right)
+        return;
     const int height = bottom - top + 1;
     if (lines == 0 || lines > height)
         lines = height;
@@ -206,12 +207,13 @@ TServiceResult TBiosServices::Video(TDosRegisters& r)
         r.AX = cpu_.Word(TextScreen + uint32_t(CursorRow() * Columns + CursorColumn()) * 2);
         break;
     case 0x09:
-    case 0x0A:
-        for (int i = 0; i < r.CX; ++i) {
-            const int cell = CursorRow() * Columns + CursorColumn() + i;
+    case 0x0A: {
+        // The count goes on from row to row and stops at the screen's end.
+        const int first = CursorRow() * Columns + CursorColumn();
+        for (int cell = first; cell < std::min(first + r.CX, Rows * Columns); ++cell)
             WriteCell(cell / Columns, cell % Columns, r.AL(), r.BL(), r.AH() == 0x0A);
-        }
         break;
+    }
     case 0x0C:
         if (VideoMode() == GraphicsMode && r.CX < GraphicsWidth && r.DX < GraphicsHeight)
             cpu_.WriteByte(pixel, (r.AL() & 0x80) ? cpu_.Byte(pixel) ^ (r.AL() & 0x7F) : r.AL());

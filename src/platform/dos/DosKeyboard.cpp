@@ -49,12 +49,3 @@ void TDosKeyboard::FeedText(const QByteArray& text)
     for (char character : text)
         Feed(KeyOfCharacter(character));
 }
-
-bool TDosKeyboard::HasLine() const
-{
-    for (size_t i = next_; i < keys_.size(); ++i) {
-        if ((keys_[i] & 0xFF) == '\r')
-            return true;
-    }
-    return false;
-}

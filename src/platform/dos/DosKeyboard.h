@@ -15,8 +15,6 @@ public:
     bool HasKey() const { return next_ < keys_.size(); }
     uint16_t Peek() const { return keys_[next_]; }
     uint16_t Take() { return keys_[next_++]; }
-    // Whether a whole line (up to Enter) has been typed and not taken yet.
-    bool HasLine() const;
     uint32_t Position() const { return uint32_t(next_); }
     void SetPosition(uint32_t position) { next_ = std::min<size_t>(position, keys_.size()); }
 

@@ -44,7 +44,9 @@ QString FaultName(uint8_t vector)
 struct TDosMachineHooks {
     static void Interrupt(uc_engine*, uint32_t vector, void* machine)
     {
-        static_cast<TDosMachine*>(machine)->Interrupt(uint8_t(vector));
+        auto* self = static_cast<TDosMachine*>(machine);
+        self->cpu_->Delivered(vector);
+        self->Interrupt(uint8_t(vector));
     }
     static void Handler(uc_engine*, uint64_t address, uint32_t, void* machine)
     {

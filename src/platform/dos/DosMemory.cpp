@@ -2,12 +2,15 @@
 
 namespace {
 
+constexpr uint16_t ArenaDamaged = 7, NotEnoughMemory = 8, InvalidBlock = 9;
+
 struct TArena {
     uint16_t Header = 0; // the segment of the header; the block starts one paragraph later
     char Kind = 'Z';
     uint16_t Owner = 0;
     uint16_t Size = 0;
-    uint16_t Next() const { return Header + Size + 1; }
+    uint32_t End() const { return uint32_t(Header) + Size + 1; } // the paragraph after the block
+    uint16_t Next() const { return uint16_t(End()); }
 };
 
 TArena ReadArena(const TRealModeCpu& cpu, uint16_t header)
@@ -24,9 +27,24 @@ void WriteArena(TRealModeCpu& cpu, const TArena& arena)
     cpu.WriteWord(at + 3, arena.Size);
 }
 
+// A header as DOS writes them: its mark, and a block that ends within the first megabyte, before
+// its follower's header when it has one. A sound chain goes upwards, so a walk of it ends.
 bool Valid(const TArena& arena)
 {
-    return arena.Kind == 'M' || arena.Kind == 'Z';
+    return (arena.Kind == 'M' && arena.End() < 0x10000) || (arena.Kind == 'Z' && arena.End() <= 0x10000);
+}
+
+// The walk of the chain from the first header: Visit is called for each block until it returns
+// true or the last block is passed; the DOS error for a chain that a program has overwritten (7).
+template <typename TVisit>
+uint16_t WalkChain(TRealModeCpu& cpu, TVisit visit)
+{
+    for (TArena arena = ReadArena(cpu, DosLayout::FirstBlock);; arena = ReadArena(cpu, arena.Next())) {
+        if (!Valid(arena))
+            return ArenaDamaged;
+        if (visit(arena) || arena.Kind == 'Z')
+            return 0;
+    }
 }
 
 // Joins the free blocks that follow a block into it.
@@ -54,18 +72,18 @@ void Split(TRealModeCpu& cpu, TArena& arena, uint16_t paragraphs)
     WriteArena(cpu, arena);
 }
 
-// The header of the block at Segment, when the chain holds one there.
-bool FindBlock(TRealModeCpu& cpu, uint16_t segment, TArena& found)
+// The header of the block at Segment: 0 when the chain holds one there, else the DOS error (7 for
+// a damaged chain, 9 for no such block).
+uint16_t FindBlock(TRealModeCpu& cpu, uint16_t segment, TArena& found)
 {
-    for (TArena arena = ReadArena(cpu, DosLayout::FirstBlock); Valid(arena); arena = ReadArena(cpu, arena.Next())) {
-        if (arena.Header + 1 == segment) {
+    bool there = false;
+    const uint16_t error = WalkChain(cpu, [&](const TArena& arena) {
+        there = arena.Header + 1 == segment;
+        if (there)
             found = arena;
-            return true;
-        }
-        if (arena.Kind == 'Z')
-            break;
-    }
-    return false;
+        return there;
+    });
+    return error != 0 ? error : there ? 0 : InvalidBlock;
 }
 
 } // namespace
@@ -77,31 +95,28 @@ void DosMemory::Initialize(TRealModeCpu& cpu)
 
 TDosMemoryResult DosMemory::Allocate(TRealModeCpu& cpu, uint16_t paragraphs, uint16_t owner)
 {
-    TDosMemoryResult result;
-    for (TArena arena = ReadArena(cpu, DosLayout::FirstBlock);; arena = ReadArena(cpu, arena.Next())) {
-        if (!Valid(arena))
-            return {0, 7, 0};
-        if (arena.Owner == 0) {
-            JoinFreeFollowers(cpu, arena);
-            if (arena.Size >= paragraphs) {
-                arena.Owner = owner;
-                Split(cpu, arena, paragraphs);
-                return {uint16_t(arena.Header + 1), 0, 0};
-            }
+    TDosMemoryResult result{0, NotEnoughMemory, 0};
+    const uint16_t error = WalkChain(cpu, [&](TArena& arena) {
+        if (arena.Owner != 0)
+            return false;
+        JoinFreeFollowers(cpu, arena);
+        if (arena.Size < paragraphs) {
             result.Largest = std::max(result.Largest, arena.Size);
+            return false;
         }
-        if (arena.Kind == 'Z')
-            break;
-    }
-    result.Error = 8;
-    return result;
+        arena.Owner = owner;
+        Split(cpu, arena, paragraphs);
+        result = {uint16_t(arena.Header + 1), 0, 0};
+        return true;
+    });
+    return error != 0 ? TDosMemoryResult{0, error, 0} : result;
 }
 
 TDosMemoryResult DosMemory::Free(TRealModeCpu& cpu, uint16_t segment)
 {
     TArena arena;
-    if (!FindBlock(cpu, segment, arena))
-        return {0, 9, 0};
+    if (const uint16_t error = FindBlock(cpu, segment, arena))
+        return {0, error, 0};
     arena.Owner = 0;
     WriteArena(cpu, arena);
     return {};
@@ -110,11 +125,11 @@ TDosMemoryResult DosMemory::Free(TRealModeCpu& cpu, uint16_t segment)
 TDosMemoryResult DosMemory::Resize(TRealModeCpu& cpu, uint16_t segment, uint16_t paragraphs)
 {
     TArena arena;
-    if (!FindBlock(cpu, segment, arena))
-        return {0, 9, 0};
+    if (const uint16_t error = FindBlock(cpu, segment, arena))
+        return {0, error, 0};
     JoinFreeFollowers(cpu, arena);
     if (arena.Size < paragraphs)
-        return {0, 8, arena.Size};
+        return {0, NotEnoughMemory, arena.Size};
     Split(cpu, arena, paragraphs);
     return {segment, 0, 0};
 }

@@ -19,6 +19,9 @@ constexpr uint16_t DiskTransferAddress = 0x00; // far pointer
 constexpr uint16_t CurrentPsp = 0x04;
 constexpr uint16_t ReturnCode = 0x06;          // the last program's, for AH=4Dh
 constexpr uint16_t PendingScanCode = 0x08;     // the second half of an extended key read
+constexpr uint16_t LineState = 0x0A;           // the keyboard line: typed or being typed (DosLineInput)
+constexpr uint16_t LineLength = 0x0B, LineRead = 0x0C;
+constexpr uint16_t LineBuffer = 0x100;         // up to 255 characters, CR and LF ending a console line
 constexpr uint16_t CurrentFolder = 0x10;       // 64 bytes, without drive and leading backslash
 // The BIOS data area's fields, from 0040:0000.
 constexpr uint16_t KeyBufferHead = 0x1A, KeyBufferTail = 0x1C, KeyBuffer = 0x1E, KeyBufferEnd = 0x3E;

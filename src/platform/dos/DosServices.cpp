@@ -8,16 +8,16 @@ TDosServices::TDosServices(TRealModeCpu& cpu, TBiosServices& bios, TDosKeyboard&
     : cpu_(cpu)
     , bios_(bios)
     , keyboard_(keyboard)
+    , line_(cpu, keyboard, [this](const QByteArray& bytes) { Print(bytes); })
     , files_(cpu, root)
 {
     files_.ConsoleWrite = [this](const QByteArray& bytes) { Print(bytes); };
     files_.ScreenWrite = [this](const QByteArray& bytes) { Show(bytes); };
-    files_.ConsoleReadLine = [this](QByteArray& line, uint16_t longest) {
-        if (!TakeLine(line, 127))
-            return false;
-        Print("\n");
-        line = (line + "\r\n").left(longest);
-        return true;
+    files_.ConsoleReadLine = [this](QByteArray& bytes, uint16_t longest) {
+        const std::optional<QByteArray> read = line_.Read(longest);
+        if (read)
+            bytes = *read;
+        return read.has_value();
     };
 }
 
@@ -47,36 +47,16 @@ TServiceResult TDosServices::Terminate(uint8_t code)
     return {TServiceEnd::Ended};
 }
 
-bool TDosServices::TakeLine(QByteArray& line, int longest)
-{
-    if (!keyboard_.HasLine())
-        return false;
-    line.clear();
-    for (char character = 0; character != '\r';) {
-        character = char(keyboard_.Take() & 0xFF);
-        if (character == '\b' && !line.isEmpty()) {
-            line.chop(1);
-            Print("\b \b");
-        } else if (character == '\r') {
-            Print("\r");
-        } else if (character != '\b' && character != 0 && line.size() < longest) {
-            line.append(character);
-            Print(QByteArray(1, character));
-        }
-    }
-    return true;
-}
-
 TServiceResult TDosServices::LineInput(TDosRegisters& r)
 {
     const uint32_t buffer = Linear(r.DS, r.DX);
     const uint8_t size = cpu_.Byte(buffer);
     if (size == 0)
         return {};
-    QByteArray line;
-    if (!TakeLine(line, size - 1))
+    const std::optional<QByteArray> line = line_.Type(size - 1);
+    if (!line)
         return {TServiceEnd::WaitForKey};
-    cpu_.Write(buffer + 1, char(line.size()) + line + '\r');
+    cpu_.Write(buffer + 1, char(line->size()) + *line + '\r');
     return {};
 }
 
@@ -103,19 +83,20 @@ TServiceResult TDosServices::Character(TDosRegisters& r)
         r.SetAL(key ? uint8_t(keyboard_.Take() & 0xFF) : 0);
         return {};
     }
-    // An extended key (its character 0) comes as two characters: 0, then its scan code.
+    // An extended key (its character 0) comes as two characters: 0, then its scan code; AH=01h
+    // echoes both, as it echoes every character it reads.
     const uint32_t pending = DosVariable(DosLayout::PendingScanCode);
-    if (const uint8_t scanCode = cpu_.Byte(pending)) {
+    char character = char(cpu_.Byte(pending));
+    if (character != 0) {
         cpu_.WriteByte(pending, 0);
-        r.SetAL(scanCode);
-        return {};
+    } else {
+        if (!keyboard_.HasKey())
+            return {TServiceEnd::WaitForKey};
+        const uint16_t key = keyboard_.Take();
+        character = char(key & 0xFF);
+        if (character == 0)
+            cpu_.WriteByte(pending, uint8_t(key >> 8));
     }
-    if (!keyboard_.HasKey())
-        return {TServiceEnd::WaitForKey};
-    const uint16_t key = keyboard_.Take();
-    const char character = char(key & 0xFF);
-    if (character == 0)
-        cpu_.WriteByte(pending, uint8_t(key >> 8));
     r.SetAL(uint8_t(character));
     if (function == 0x01)
         Print(QByteArray(1, character));

@@ -3,6 +3,7 @@
 #include "BiosServices.h"
 #include "DosFiles.h"
 #include "DosKeyboard.h"
+#include "DosLineInput.h"
 #include "DosService.h"
 #include "RealModeCpu.h"
 
@@ -30,9 +31,6 @@ private:
     void Show(const QByteArray& bytes);
     TServiceResult Character(TDosRegisters& r);
     TServiceResult LineInput(TDosRegisters& r);
-    // Takes a typed line (up to Enter) when there is one, echoed with its editing keys applied,
-    // at most Longest characters kept.
-    bool TakeLine(QByteArray& line, int longest);
     TServiceResult Memory(TDosRegisters& r);
     TServiceResult System(TDosRegisters& r);
     uint32_t DosVariable(uint16_t offset) const { return Linear(0x0050, offset); }
@@ -40,5 +38,6 @@ private:
     TRealModeCpu& cpu_;
     TBiosServices& bios_;
     TDosKeyboard& keyboard_;
+    TDosLineInput line_;
     TDosFiles files_;
 };

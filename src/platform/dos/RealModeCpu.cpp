@@ -14,6 +14,21 @@ constexpr std::array<int, 14> RegisterIds{UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_R
                                           UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS,
                                           UC_X86_REG_IP, UC_X86_REG_FLAGS};
 
+// Every register a real-mode program can change, the code segment before the instruction pointer.
+constexpr std::array<int, 27> ProgramStateIds{
+    UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
+    UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_FS,  UC_X86_REG_GS,  UC_X86_REG_ES,  UC_X86_REG_DS,
+    UC_X86_REG_SS,  UC_X86_REG_CS,  UC_X86_REG_EFLAGS, UC_X86_REG_EIP, UC_X86_REG_FP0, UC_X86_REG_FP1,
+    UC_X86_REG_FP2, UC_X86_REG_FP3, UC_X86_REG_FP4, UC_X86_REG_FP5, UC_X86_REG_FP6, UC_X86_REG_FP7,
+    UC_X86_REG_FPSW, UC_X86_REG_FPCW, UC_X86_REG_FPTAG};
+
+// The faults that count toward a double fault: the divide error, and 0Ah to 0Dh (segment and
+// protection faults).
+bool CountsTowardDoubleFault(uint32_t vector)
+{
+    return vector == 0x00 || (vector >= 0x0A && vector <= 0x0D);
+}
+
 std::array<uint16_t*, 14> Fields(TDosRegisters& r)
 {
     return {&r.AX, &r.BX, &r.CX, &r.DX, &r.SI, &r.DI, &r.BP, &r.SP, &r.CS, &r.DS, &r.ES, &r.SS, &r.IP, &r.Flags};
@@ -28,11 +43,30 @@ TRealModeCpu::TRealModeCpu()
     if (uc_open(UC_ARCH_X86, UC_MODE_16, &engine_) != UC_ERR_OK
         || uc_mem_map_ptr(engine_, 0, RealModeMemorySize, UC_PROT_ALL, memory_.get()) != UC_ERR_OK)
         throw std::runtime_error("The CPU emulator cannot start a real-mode processor.");
+    if (uc_context_alloc(engine_, &start_) != UC_ERR_OK || uc_context_save(engine_, start_) != UC_ERR_OK)
+        throw std::runtime_error("The CPU emulator cannot keep a processor's state.");
 }
 
 TRealModeCpu::~TRealModeCpu()
 {
+    uc_context_free(start_);
     uc_close(engine_);
+}
+
+// The library has no way to clear the fault in flight alone: the processor is put back as it
+// started, then given the program's registers again. The state put back also holds where the
+// emulator returns to on a fault; writing the instruction pointer makes it leave its loop and set
+// that anew before it runs on.
+void TRealModeCpu::Delivered(uint32_t vector)
+{
+    if (!CountsTowardDoubleFault(vector))
+        return;
+    std::array<std::array<uint8_t, 16>, ProgramStateIds.size()> values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        uc_reg_read(engine_, ProgramStateIds[i], values[i].data());
+    uc_context_restore(engine_, start_);
+    for (size_t i = 0; i < values.size(); ++i)
+        uc_reg_write(engine_, ProgramStateIds[i], values[i].data());
 }
 
 TDosRegisters TRealModeCpu::Registers() const

@@ -7,6 +7,7 @@
 #include <memory>
 
 struct uc_struct;
+struct uc_context;
 
 // The registers of a 16-bit real-mode program, as plain data.
 struct TDosRegisters {
@@ -63,6 +64,11 @@ public:
     // Sets IP even to the value it seems to have: a stop requested from a hook leaves the emulator's
     // instruction pointer holding the linear address unless it is set.
     void ForceIp(uint16_t ip);
+    // Told of each interrupt or fault the emulator raises, which the machine delivers through the
+    // vector table itself. The emulator counts a fault as in flight until it delivers one, which it
+    // never does here: after a divide error the next fault would be a double fault and the one
+    // after that would stop the processor for good.
+    void Delivered(uint32_t vector);
 
     QByteArray Read(uint32_t linear, uint32_t size) const;
     uint8_t Byte(uint32_t linear) const;
@@ -88,4 +94,5 @@ private:
     };
     std::unique_ptr<uint8_t, TFree> memory_;
     uc_struct* engine_ = nullptr;
+    uc_context* start_ = nullptr; // the processor as it started, no fault in flight
 };

@@ -90,6 +90,30 @@ uc_err uc_emu_stop(uc_engine* uc)
     return real(uc);
 }
 
+uc_err uc_context_alloc(uc_engine* uc, uc_context** context)
+{
+    REAL(uc_context_alloc);
+    return real(uc, context);
+}
+
+uc_err uc_context_save(uc_engine* uc, uc_context* context)
+{
+    REAL(uc_context_save);
+    return real(uc, context);
+}
+
+uc_err uc_context_restore(uc_engine* uc, uc_context* context)
+{
+    REAL(uc_context_restore);
+    return real(uc, context);
+}
+
+uc_err uc_context_free(uc_context* context)
+{
+    REAL(uc_context_free);
+    return real(context);
+}
+
 // A hook on instructions (IN, OUT) names its instruction after the address range.
 uc_err uc_hook_add(uc_engine* uc, uc_hook* hh, int type, void* callback, void* user_data, uint64_t begin,
                    uint64_t end, ...)
