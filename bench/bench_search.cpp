@@ -71,16 +71,17 @@ void SearchRow(const char* what, const TTextBuffer& buffer, const QString& whole
                 reference / ms);
 }
 
-// An editor window holding a long line, with the caret's place shown and colours on, or bare.
+// An editor window holding a long line, with or without the caret's place shown and colours on.
 class TLongLineEditor {
 public:
-    TLongLineEditor(const QString& text, bool looks)
+    TLongLineEditor(const QString& text, bool place, bool colours)
     {
         area_.resize(900, 600);
         text_ = new TTextArea;
         window_ = area_.addSubWindow(text_);
-        if (looks) {
+        if (place)
             place_ = std::make_unique<TCaretPlace>(&area_, nullptr);
+        if (colours) {
             text_->setLineColours([colours = new TAsmTextColours(text_)](qsizetype line, qsizetype from, qsizetype to) {
                 return colours->Colours(line, from, to);
             });
@@ -153,12 +154,12 @@ void LooksOnALongLine()
     };
     std::vector<double> on, off;
     {
-        TLongLineEditor editor(text, true);
+        TLongLineEditor editor(text, true, true);
         for (const TRow& row : rows)
             on.push_back(editor.Key(row.Caret, row.Key));
     }
     {
-        TLongLineEditor editor(text, false);
+        TLongLineEditor editor(text, false, false);
         for (const TRow& row : rows)
             off.push_back(editor.Key(row.Caret, row.Key));
     }
@@ -169,25 +170,33 @@ void LooksOnALongLine()
     std::printf("(the reference is the bare text area with the same text)\n\n");
 }
 
-// Moves and deletion on a text of one 20 MB line in the bare text area, beside the same keys
-// on 20 MB of short lines.
+// Moves and deletion on a text of one 20 MB line: with the caret's place shown and colours on,
+// with the place alone (the workbench's editor with its looks off), and in the bare text area;
+// beside the same keys on 20 MB of short lines in the bare text area.
 void KeysOnA20MegabyteLine()
 {
     const qsizetype size = qsizetype(20) << 20;
     const auto start = [](const TTextBuffer&) { return qsizetype(0); };
     const auto end = [](const TTextBuffer& buffer) { return buffer.Length(); };
-    const auto measure = [&](const QString& text) {
-        TLongLineEditor editor(text, false);
+    const auto measure = [&](const QString& text, bool place, bool colours) {
+        TLongLineEditor editor(text, place, colours);
         return std::vector<double>{editor.Key(start, Qt::Key_End, Qt::ControlModifier, 5),
                                    editor.Key(start, Qt::Key_Down, {}, 5), editor.Key(end, Qt::Key_Backspace, {}, 5)};
     };
-    const std::vector<double> line = measure(LongLine(size));
-    const std::vector<double> lines = measure(Source(size));
-    std::printf("%-52s %10s %10s %7s\n", "a 20 MB line, bare", "ms/key", "ref ms", "ratio");
-    Row("Ctrl+End from the start", line[0], lines[0]);
-    Row("Down from the start", line[1], lines[1]);
-    Row("Backspace at the end", line[2], lines[2]);
-    std::printf("(the reference is the same key on 20 MB of short lines)\n");
+    const QString line = LongLine(size);
+    const std::vector<double> looks = measure(line, true, true);
+    const std::vector<double> place = measure(line, true, false);
+    const std::vector<double> bare = measure(line, false, false);
+    const std::vector<double> lines = measure(Source(size), false, false);
+    const char* keys[] = {"Ctrl+End from the start", "Down from the start", "Backspace at the end"};
+    std::printf("%-30s %9s %9s %9s %9s %8s %8s %8s\n", "a 20 MB line (ms/key)", "looks on", "place", "bare", "ref",
+                "on/bare", "pl/bare", "bare/ref");
+    for (std::size_t i = 0; i < 3; ++i)
+        std::printf("%-30s %9.2f %9.2f %9.2f %9.2f %8.2f %8.2f %8.2f\n", keys[i], looks[i], place[i], bare[i],
+                    lines[i], looks[i] / std::max(bare[i], 1e-3), place[i] / std::max(bare[i], 1e-3),
+                    bare[i] / std::max(lines[i], 1e-3));
+    std::printf("(looks on: the caret's place shown and colours on; place: the caret's place alone; the reference "
+                "is the same key on 20 MB of short lines, bare)\n");
 }
 
 // The searches of 100 MB and Replace All in 2 MB.
