@@ -16,6 +16,8 @@ constexpr qsizetype LongLine = qsizetype(1) << 16;
 constexpr qsizetype PlaceEvery = qsizetype(1) << 11;
 // How far beyond a stretch its last token may be read.
 constexpr qsizetype ReadBeyond = qsizetype(1) << 12;
+// How many stretches of long lines are kept coloured.
+constexpr std::size_t KeptStretches = 16;
 // How far beyond an edit the colouring looks for a place it reaches as before.
 constexpr qsizetype MeetWithin = qsizetype(1) << 16;
 
@@ -44,6 +46,7 @@ void TAsmTextColours::ForgetAll()
 {
     starts_.clear();
     points_.clear();
+    stretches_.clear();
     doubted_ = -1;
     lineCount_ = area_->buffer().LineCount();
 }
@@ -54,6 +57,7 @@ void TAsmTextColours::Edited(qsizetype position, qsizetype removed, qsizetype in
     const TTextBuffer& buffer = area_->buffer();
     const qsizetype line = buffer.LineOf(position);
     const qsizetype offset = position - buffer.LineStart(line);
+    std::erase_if(stretches_, [line](const TColouredStretch& stretch) { return stretch.Line >= line; });
     if (buffer.LineCount() == lineCount_ && buffer.LineOf(position + inserted) == line) {
         if (!KeepPointsThrough(line, offset, removed, inserted))
             Doubt(line);
@@ -82,6 +86,7 @@ void TAsmTextColours::ForgetBelow(qsizetype line)
 {
     starts_.erase(starts_.upper_bound(line), starts_.end());
     points_.erase(points_.upper_bound(line), points_.end());
+    std::erase_if(stretches_, [line](const TColouredStretch& stretch) { return stretch.Line > line; });
 }
 
 void TAsmTextColours::Settle(qsizetype line, TAsmBlockState end)
@@ -223,16 +228,31 @@ void TAsmTextColours::KeepPoints(QList<TAsmResume>& points, const QList<TAsmResu
 
 QList<TTextColour> TAsmTextColours::Colours(qsizetype line, qsizetype from, qsizetype to)
 {
-    TAsmLineColours colours;
-    if (area_->buffer().LineLength(line) > LongLine) {
-        colours = ColourLong(line, from, to);
-    } else {
-        colours = ColourAsmLine(area_->buffer().LineText(line), StateAt(line));
+    if (area_->buffer().LineLength(line) <= LongLine) {
+        const TAsmLineColours colours = ColourAsmLine(area_->buffer().LineText(line), StateAt(line));
         Settle(line, colours.End);
+        return ColoursOf(colours.Spans, 0, area_->buffer().LineLength(line));
     }
-    QList<TTextColour> result;
-    result.reserve(colours.Spans.size());
-    for (const TAsmSpan& span : colours.Spans)
-        result.append({span.Start, span.Length, ColourOf(span.Colour)});
-    return result;
+    // A long line's stretch painted again, with nothing changed at or above its line, is
+    // coloured already.
+    for (const TColouredStretch& kept : stretches_) {
+        if (kept.Line == line && kept.From <= from && to <= kept.To)
+            return kept.Colours;
+    }
+    if (stretches_.size() >= KeptStretches)
+        stretches_.erase(stretches_.begin());
+    stretches_.push_back({line, from, to, ColoursOf(ColourLong(line, from, to).Spans, from, to)});
+    return stretches_.back().Colours;
+}
+
+// The colours of the spans that reach into From..To: a long line coloured from far before a
+// stretch gives no more than the stretch.
+QList<TTextColour> TAsmTextColours::ColoursOf(const QList<TAsmSpan>& spans, qsizetype from, qsizetype to)
+{
+    QList<TTextColour> colours;
+    for (const TAsmSpan& span : spans) {
+        if (span.Start + span.Length > from && span.Start <= to)
+            colours.append({span.Start, span.Length, ColourOf(span.Colour)});
+    }
+    return colours;
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <map>
+#include <vector>
 
 class TTextArea;
 
@@ -38,6 +39,7 @@ private:
     TAsmLineColours ColourFrom(qsizetype line, const TAsmResume& start, qsizetype end, qsizetype to,
                                TAsmStretchWork& work);
     static void KeepPoints(QList<TAsmResume>& points, const QList<TAsmResume>& found, qsizetype offset);
+    static QList<TTextColour> ColoursOf(const QList<TAsmSpan>& spans, qsizetype from, qsizetype to);
     // After an edit that replaced Removed characters at Position by Inserted ones.
     void Edited(qsizetype position, qsizetype removed, qsizetype inserted);
     // Whether the places beyond an edit within a long line still hold, found by colouring
@@ -54,6 +56,14 @@ private:
     std::map<qsizetype, TAsmBlockState> starts_;
     // Places in long lines to colour on from, by line, in order.
     std::map<qsizetype, QList<TAsmResume>> points_;
+    // The colours of the stretches of long lines last painted, the latest last.
+    struct TColouredStretch {
+        qsizetype Line = 0;
+        qsizetype From = 0;
+        qsizetype To = 0;
+        QList<TTextColour> Colours;
+    };
+    std::vector<TColouredStretch> stretches_;
     // The line whose end state has not been found since it was edited, or -1: the states kept
     // below it were found with its end state before the edit.
     qsizetype doubted_ = -1;

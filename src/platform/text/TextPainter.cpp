@@ -85,7 +85,7 @@ void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetyp
     }
     const QList<QTextLayout::FormatRange> selection = SelectionFormats(state, line, segment);
     if (state.Colours && selection.isEmpty()) {
-        PaintColoured(painter, layout, origin, ColourFormats(line, segment), state.Palette.color(QPalette::Text), clip);
+        PaintColoured(painter, line, segment, origin, state.Palette.color(QPalette::Text), clip);
     } else {
         // Coloured stretches are drawn over the plain text, and the selection over them.
         QList<QTextLayout::FormatRange> formats = state.Colours ? ColourFormats(line, segment) : QList<QTextLayout::FormatRange>();
@@ -157,11 +157,13 @@ std::pair<int, int> TTextPainter::VisiblePart(const QTextLayout& layout, QPointF
 
 // Each stretch once in its own colour, the text between in the plain one: cheaper than the
 // layout's drawing of ranges, which draws the whole text again for each range. Only what
-// falls inside Clip is drawn, so that a long segment costs what its visible part costs.
-void TTextPainter::PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
-                                 const QList<QTextLayout::FormatRange>& colours, const QColor& plain,
-                                 const QRect& clip)
+// falls inside Clip is drawn and only the stretches there are looked at, so that a long segment
+// costs what its visible part costs.
+void TTextPainter::PaintColoured(QPainter& painter, qsizetype line, qsizetype segment, QPointF origin,
+                                 const QColor& plain, const QRect& clip)
 {
+    TLineLayouts& layouts = rows_.Layouts();
+    const QTextLayout& layout = layouts.Layout(line, segment);
     const auto [first, last] = VisiblePart(layout, origin, clip);
     const auto paint = [&](int from, int length, const QColor& colour) {
         const int end = std::min(from + length, last);
@@ -173,12 +175,22 @@ void TTextPainter::PaintColoured(QPainter& painter, const QTextLayout& layout, Q
         for (const QGlyphRun& run : layout.glyphRuns(from, length))
             painter.drawGlyphRun(origin, run);
     };
-    int at = 0;
-    for (const QTextLayout::FormatRange& range : colours) {
-        paint(at, range.start - at, plain);
-        paint(range.start, range.length, range.format.foreground().color());
-        at = range.start + range.length;
+    const qsizetype shownFrom = layouts.ColumnOf(line, segment, first);
+    const qsizetype shownTo = layouts.ColumnOf(line, segment, last);
+    int at = first;
+    for (const TTextColour& colour : lineColours_) {
+        if (colour.Start >= shownTo)
+            break;
+        const qsizetype from = std::max(colour.Start, shownFrom);
+        const qsizetype to = std::min(colour.Start + colour.Length, shownTo);
+        if (from >= to)
+            continue;
+        const int start = layouts.LayoutIndex(line, segment, from);
+        const int end = layouts.LayoutIndex(line, segment, to);
+        paint(at, start - at, plain);
+        paint(start, end - start, colour.Colour);
+        at = end;
     }
-    paint(at, int(layout.text().size()) - at, plain);
+    paint(at, last - at, plain);
     painter.setPen(plain);
 }

@@ -53,8 +53,8 @@ private:
     QList<QTextLayout::FormatRange> SelectionFormats(const TState& state, qsizetype line, qsizetype segment) const;
     QList<QTextLayout::FormatRange> ColourFormats(qsizetype line, qsizetype segment) const;
     static std::pair<int, int> VisiblePart(const QTextLayout& layout, QPointF origin, const QRect& clip);
-    static void PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
-                              const QList<QTextLayout::FormatRange>& colours, const QColor& plain, const QRect& clip);
+    void PaintColoured(QPainter& painter, qsizetype line, qsizetype segment, QPointF origin, const QColor& plain,
+                       const QRect& clip);
 
     // The colours of the stretch of the line being painted.
     qsizetype colouredLine_ = -1;
