@@ -55,6 +55,10 @@ private:
     static std::pair<int, int> VisiblePart(const QTextLayout& layout, QPointF origin, const QRect& clip);
     void PaintColoured(QPainter& painter, qsizetype line, qsizetype segment, QPointF origin, const QColor& plain,
                        const QRect& clip);
+    static bool PaintGlyphsInShades(QPainter& painter, const QTextLayout& layout, QPointF origin, int first,
+                                    const QList<QRgb>& shades);
+    static void PaintRangesInShades(QPainter& painter, const QTextLayout& layout, QPointF origin, int first,
+                                    const QList<QRgb>& shades);
 
     // The colours of the stretch of the line being painted.
     qsizetype colouredLine_ = -1;
