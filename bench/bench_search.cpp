@@ -172,7 +172,8 @@ void LooksOnALongLine()
 
 // Moves and deletion on a text of one 20 MB line: with the caret's place shown and colours on,
 // with the place alone (the workbench's editor with its looks off), and in the bare text area;
-// beside the same keys on 20 MB of short lines in the bare text area.
+// beside the same keys on 20 MB of short lines in the bare text area. The first Ctrl+End after
+// the text is shown is timed once: it finds the colours and the column of the line's end.
 void KeysOnA20MegabyteLine()
 {
     const qsizetype size = qsizetype(20) << 20;
@@ -180,7 +181,8 @@ void KeysOnA20MegabyteLine()
     const auto end = [](const TTextBuffer& buffer) { return buffer.Length(); };
     const auto measure = [&](const QString& text, bool place, bool colours) {
         TLongLineEditor editor(text, place, colours);
-        return std::vector<double>{editor.Key(start, Qt::Key_End, Qt::ControlModifier, 5),
+        const double first = editor.Key(start, Qt::Key_End, Qt::ControlModifier, 1);
+        return std::vector<double>{first, editor.Key(start, Qt::Key_End, Qt::ControlModifier, 5),
                                    editor.Key(start, Qt::Key_Down, {}, 5), editor.Key(end, Qt::Key_Backspace, {}, 5)};
     };
     const QString line = LongLine(size);
@@ -188,11 +190,12 @@ void KeysOnA20MegabyteLine()
     const std::vector<double> place = measure(line, true, false);
     const std::vector<double> bare = measure(line, false, false);
     const std::vector<double> lines = measure(Source(size), false, false);
-    const char* keys[] = {"Ctrl+End from the start", "Down from the start", "Backspace at the end"};
-    std::printf("%-30s %9s %9s %9s %9s %8s %8s %8s\n", "a 20 MB line (ms/key)", "looks on", "place", "bare", "ref",
+    const char* keys[] = {"Ctrl+End, the first after loading", "Ctrl+End from the start", "Down from the start",
+                          "Backspace at the end"};
+    std::printf("%-34s %9s %9s %9s %9s %8s %8s %8s\n", "a 20 MB line (ms/key)", "looks on", "place", "bare", "ref",
                 "on/bare", "pl/bare", "bare/ref");
-    for (std::size_t i = 0; i < 3; ++i)
-        std::printf("%-30s %9.2f %9.2f %9.2f %9.2f %8.2f %8.2f %8.2f\n", keys[i], looks[i], place[i], bare[i],
+    for (std::size_t i = 0; i < 4; ++i)
+        std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %8.2f %8.2f %8.2f\n", keys[i], looks[i], place[i], bare[i],
                     lines[i], looks[i] / std::max(bare[i], 1e-3), place[i] / std::max(bare[i], 1e-3),
                     bare[i] / std::max(lines[i], 1e-3));
     std::printf("(looks on: the caret's place shown and colours on; place: the caret's place alone; the reference "
