@@ -55,6 +55,7 @@ public:
         if (at_ == 0 && state_.Kind == TAsmBlockState::TKind::Delimited)
             ContinueDelimitedComment();
         const qsizetype every = work.Every > 0 ? work.Every : line_.size() + 1;
+        spansFrom_ = work.SpansFrom;
         qsizetype nextCheckpoint = (at_ / every + 1) * every;
         qsizetype meet = 0;
         while (at_ < line_.size() && at_ < to) {
@@ -96,7 +97,7 @@ private:
 
     void Add(qsizetype start, qsizetype end, TAsmColour colour)
     {
-        if (end > start)
+        if (end > start && end > spansFrom_)
             spans_.append({start, end - start, colour});
     }
 
@@ -285,6 +286,7 @@ private:
     QStringView line_;
     TAsmBlockState state_;
     QList<TAsmSpan> spans_;
+    qsizetype spansFrom_ = 0; // spans that end before this are not listed
     qsizetype at_ = 0;
     qsizetype reach_ = 0; // how far the colouring has read
     qsizetype commentStart_ = 0;

@@ -54,6 +54,9 @@ struct TAsmStretchWork {
     // index in Met (-1 for none).
     const QList<TAsmResume>* Meet = nullptr;
     qsizetype Met = -1;
+    // Spans that end before this place are not listed: colouring far to a stretch, or only to
+    // learn a state, lists no more than it needs.
+    qsizetype SpansFrom = 0;
 };
 
 // Colours Line from From on until a token reaches To; spans that begin before From are not

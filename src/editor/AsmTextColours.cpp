@@ -124,6 +124,7 @@ bool TAsmTextColours::KeepPointsThrough(qsizetype line, qsizetype offset, qsizet
         meet.append(Shifted(point, -start.At));
     TAsmStretchWork work;
     work.Meet = &meet;
+    work.SpansFrom = qsizetype(1) << 62;
     const qsizetype end = std::min(area_->buffer().LineLength(line), offset + inserted + MeetWithin);
     ColourFrom(line, start, end, end, work);
     if (work.Met < 0)
@@ -193,6 +194,7 @@ TAsmLineColours TAsmTextColours::ColourLong(qsizetype line, qsizetype from, qsiz
     if (after != points.cbegin())
         start = *(after - 1);
     TAsmStretchWork work;
+    work.SpansFrom = from - start.At;
     return ColourFrom(line, start, std::min(area_->buffer().LineLength(line), to + ReadBeyond), to, work);
 }
 
