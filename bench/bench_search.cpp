@@ -2,8 +2,9 @@
 // text absent from 100 MB, a regular expression with a literal it needs, and one without,
 // against the same engine run once over the whole text held in one string; and Replace All of
 // 100,000 matches of a regular expression in 2 MB, against the toolkit's own replace over the
-// same string; and typing at the end of a line of 20 million characters with the caret's place
-// shown and colours on, against the bare text area. Each figure is the median of several runs.
+// same string; keys typed at and after a line of 20 million characters with the caret's place
+// shown and colours on, against the bare text area; and moves and deletion on a 20 MB line,
+// against the same keys on 20 MB of short lines. Each figure is the median of several runs.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
 #include "AsmTextColours.h"
@@ -70,36 +71,135 @@ void SearchRow(const char* what, const TTextBuffer& buffer, const QString& whole
                 reference / ms);
 }
 
-// One key typed at the end of a line of 20 million characters and the repaint it causes, in a
-// text area with the caret's place shown and colours on, or in the bare text area.
-double TypingAtTheEndOfALongLine(bool looks)
-{
-    QMdiArea area;
-    area.resize(900, 600);
-    auto* text = new TTextArea;
-    QMdiSubWindow* window = area.addSubWindow(text);
-    std::unique_ptr<TCaretPlace> place;
-    if (looks) {
-        place = std::make_unique<TCaretPlace>(&area, nullptr);
-        text->setLineColours([colours = new TAsmTextColours(text)](qsizetype line, qsizetype from, qsizetype to) {
-            return colours->Colours(line, from, to);
+// An editor window holding a long line, with or without the caret's place shown and colours on.
+class TLongLineEditor {
+public:
+    TLongLineEditor(const QString& text, bool place, bool colours)
+    {
+        area_.resize(900, 600);
+        text_ = new TTextArea;
+        window_ = area_.addSubWindow(text_);
+        if (place)
+            place_ = std::make_unique<TCaretPlace>(&area_, nullptr);
+        if (colours) {
+            text_->setLineColours([colours = new TAsmTextColours(text_)](qsizetype line, qsizetype from, qsizetype to) {
+                return colours->Colours(line, from, to);
+            });
+        }
+        text_->setPlainText(text);
+        area_.show();
+        window_->showMaximized();
+        area_.setActiveSubWindow(window_);
+        if (!QTest::qWaitForWindowExposed(&area_))
+            qFatal("the editor did not show");
+        text_->setFocus();
+    }
+
+    // The median time of a key and the repaint it causes, the caret put at Caret() and shown
+    // before each.
+    double Key(const std::function<qsizetype(const TTextBuffer&)>& caret, Qt::Key key,
+               Qt::KeyboardModifiers modifiers = {}, int repeats = 7)
+    {
+        return Median(repeats, [&]() {
+            text_->setCaret(caret(text_->buffer()));
+            text_->viewport()->repaint();
+            return Time([&]() {
+                QTest::keyClick(text_, key, modifiers);
+                text_->viewport()->repaint();
+            });
         });
     }
-    text->setPlainText(QStringLiteral("mov ax, 0x1F 'a b' add bx, 12h ").repeated(20000000 / 31));
-    area.show();
-    window->showMaximized();
-    area.setActiveSubWindow(window);
-    if (!QTest::qWaitForWindowExposed(&area))
-        return -1;
-    text->setFocus();
-    text->moveCaret(TTextArea::TMove::End);
-    text->viewport()->repaint();
-    return Median(15, [&]() {
-        return Time([&]() {
-            QTest::keyClick(text, Qt::Key_X);
-            text->viewport()->repaint();
-        });
-    });
+
+private:
+    QMdiArea area_;
+    TTextArea* text_ = nullptr;
+    QMdiSubWindow* window_ = nullptr;
+    std::unique_ptr<TCaretPlace> place_;
+};
+
+// Statements with tabs, so that the caret's column depends on all the line before it.
+QString LongLine(qsizetype size)
+{
+    return QStringLiteral("mov\tax, 0x1F 'a b' add bx, 12h ").repeated(size / 31 + 1).left(size);
+}
+
+qsizetype EndOfLine(const TTextBuffer& buffer, qsizetype line)
+{
+    return buffer.LineStart(line) + buffer.LineLength(line);
+}
+
+void Row(const char* what, double measured, double reference)
+{
+    std::printf("%-52s %10.2f %10.2f %7.2f\n", what, measured, reference, measured / std::max(reference, 1e-3));
+}
+
+// Keys at and after a line of 20 million characters that has short lines above and below,
+// with the caret's place shown and colours on, beside the same in the bare text area.
+void LooksOnALongLine()
+{
+    const QString text = QStringLiteral("start:\n") + LongLine(20000000) + QStringLiteral("\n\tmov bx, 2\n\tret\n");
+    struct TRow {
+        const char* What;
+        std::function<qsizetype(const TTextBuffer&)> Caret;
+        Qt::Key Key;
+    };
+    const auto longEnd = [](const TTextBuffer& buffer) { return EndOfLine(buffer, 1); };
+    const auto lineAfter = [](const TTextBuffer& buffer) { return buffer.LineStart(2) + 1; };
+    const std::vector<TRow> rows = {
+        {"type at the end of the long line", longEnd, Qt::Key_X},
+        {"type on the line after it", lineAfter, Qt::Key_X},
+        {"Backspace at the end of the long line", longEnd, Qt::Key_Backspace},
+        {"Left at the end of the long line", longEnd, Qt::Key_Left},
+        {"Up from the line after it", lineAfter, Qt::Key_Up},
+    };
+    std::vector<double> on, off;
+    {
+        TLongLineEditor editor(text, true, true);
+        for (const TRow& row : rows)
+            on.push_back(editor.Key(row.Caret, row.Key));
+    }
+    {
+        TLongLineEditor editor(text, false, false);
+        for (const TRow& row : rows)
+            off.push_back(editor.Key(row.Caret, row.Key));
+    }
+    std::printf("%-52s %10s %10s %7s\n", "a 20-million-character line, place and colours on", "ms/key", "ref ms",
+                "ratio");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        Row(rows[i].What, on[i], off[i]);
+    std::printf("(the reference is the bare text area with the same text)\n\n");
+}
+
+// Moves and deletion on a text of one 20 MB line: with the caret's place shown and colours on,
+// with the place alone (the workbench's editor with its looks off), and in the bare text area;
+// beside the same keys on 20 MB of short lines in the bare text area. The first Ctrl+End after
+// the text is shown is timed once: it finds the colours and the column of the line's end.
+void KeysOnA20MegabyteLine()
+{
+    const qsizetype size = qsizetype(20) << 20;
+    const auto start = [](const TTextBuffer&) { return qsizetype(0); };
+    const auto end = [](const TTextBuffer& buffer) { return buffer.Length(); };
+    const auto measure = [&](const QString& text, bool place, bool colours) {
+        TLongLineEditor editor(text, place, colours);
+        const double first = editor.Key(start, Qt::Key_End, Qt::ControlModifier, 1);
+        return std::vector<double>{first, editor.Key(start, Qt::Key_End, Qt::ControlModifier, 5),
+                                   editor.Key(start, Qt::Key_Down, {}, 5), editor.Key(end, Qt::Key_Backspace, {}, 5)};
+    };
+    const QString line = LongLine(size);
+    const std::vector<double> looks = measure(line, true, true);
+    const std::vector<double> place = measure(line, true, false);
+    const std::vector<double> bare = measure(line, false, false);
+    const std::vector<double> lines = measure(Source(size), false, false);
+    const char* keys[] = {"Ctrl+End, the first after loading", "Ctrl+End from the start", "Down from the start",
+                          "Backspace at the end"};
+    std::printf("%-34s %9s %9s %9s %9s %8s %8s %8s\n", "a 20 MB line (ms/key)", "looks on", "place", "bare", "ref",
+                "on/bare", "pl/bare", "bare/ref");
+    for (std::size_t i = 0; i < 4; ++i)
+        std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %8.2f %8.2f %8.2f\n", keys[i], looks[i], place[i], bare[i],
+                    lines[i], looks[i] / std::max(bare[i], 1e-3), place[i] / std::max(bare[i], 1e-3),
+                    bare[i] / std::max(lines[i], 1e-3));
+    std::printf("(looks on: the caret's place shown and colours on; place: the caret's place alone; the reference "
+                "is the same key on 20 MB of short lines, bare)\n");
 }
 
 // The searches of 100 MB and Replace All in 2 MB.
@@ -144,14 +244,11 @@ void Searches()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // "typing" measures the typing alone.
+    // "typing" measures the keys on long lines alone.
     const bool searches = argc < 2 || QByteArray(argv[1]) != "typing";
     if (searches)
         Searches();
-    const double looks = TypingAtTheEndOfALongLine(true);
-    const double bare = TypingAtTheEndOfALongLine(false);
-    std::printf("%-52s %10s %10s %7s\n", "typing at the end of a 20-million-character line", "ms/key", "ref ms", "ratio");
-    std::printf("%-52s %10.2f %10.2f %7.2f\n", "caret's place shown, colours on", looks, bare, looks / bare);
-    std::printf("(the reference is the bare text area)\n");
+    LooksOnALongLine();
+    KeysOnA20MegabyteLine();
     return 0;
 }

@@ -18,6 +18,9 @@ bool IsWordChar(QChar c)
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// How much of a block comment one step of the colouring passes.
+constexpr qsizetype CommentPiece = 1024;
+
 // Every way of writing a number in NASM, MASM/TASM and GAS: prefixes 0x 0h $ 0b 0y 0o 0q 0d,
 // suffixes h b y o q d t, underscores between digits, decimal and hexadecimal floats, and the
 // $ that marks an immediate in GAS. No run of digits is given back once read, so that a
@@ -45,18 +48,25 @@ public:
     {
     }
 
-    // Colours until a token reaches To, keeping a resume point each time Every more characters
-    // are passed.
-    TAsmLineColours Run(qsizetype to, QList<TAsmResume>* checkpoints, qsizetype every)
+    // Colours until a token reaches To, keeping resume points and looking for a place to meet
+    // as Work asks.
+    TAsmLineColours Run(qsizetype to, TAsmStretchWork& work)
     {
         if (at_ == 0 && state_.Kind == TAsmBlockState::TKind::Delimited)
             ContinueDelimitedComment();
+        const qsizetype every = work.Every > 0 ? work.Every : line_.size() + 1;
+        spansFrom_ = work.SpansFrom;
         qsizetype nextCheckpoint = (at_ / every + 1) * every;
+        qsizetype meet = 0;
         while (at_ < line_.size() && at_ < to) {
             Step();
             reach_ = std::max(reach_, std::min(at_ + 2, line_.size()));
-            if (checkpoints && at_ >= nextCheckpoint && at_ < line_.size()) {
-                checkpoints->append({at_, reach_, state_, commentStart_, statementStarted_});
+            if (work.Meet && Meets(*work.Meet, meet)) {
+                work.Met = meet;
+                break;
+            }
+            if (work.Checkpoints && at_ >= nextCheckpoint && at_ < line_.size()) {
+                work.Checkpoints->append(Here());
                 nextCheckpoint = (at_ / every + 1) * every;
             }
         }
@@ -66,9 +76,28 @@ public:
 private:
     QChar Char(qsizetype i) const { return i < line_.size() ? line_[i] : QChar(); }
 
+    TAsmResume Here() const { return {at_, reach_, state_, commentStart_, statementStarted_}; }
+
+    // Whether the colouring stands at one of Places (from Next on, in order) in the same state,
+    // or inside a block comment that the next of them is inside too: from either the comment
+    // ends at the same place.
+    bool Meets(const QList<TAsmResume>& places, qsizetype& next) const
+    {
+        while (next < places.size() && places[next].At < at_)
+            ++next;
+        if (next >= places.size())
+            return false;
+        const TAsmResume& place = places[next];
+        if (place.State != state_ || place.StatementStarted != statementStarted_)
+            return false;
+        if (state_.Kind != TAsmBlockState::TKind::Slashed)
+            return place.At == at_;
+        return place.At < line_.size() && line_.sliced(at_, place.At + 1 - at_).indexOf(u"*/") < 0;
+    }
+
     void Add(qsizetype start, qsizetype end, TAsmColour colour)
     {
-        if (end > start)
+        if (end > start && end > spansFrom_)
             spans_.append({start, end - start, colour});
     }
 
@@ -100,15 +129,19 @@ private:
         at_ = line_.size();
     }
 
+    // A long comment is passed in pieces, so that there are places to colour on from inside it.
     void ContinueSlashedComment()
     {
-        const qsizetype end = line_.indexOf(u"*/", at_);
-        const qsizetype stop = end < 0 ? line_.size() : end + 2;
+        const qsizetype limit = std::min(line_.size(), at_ + CommentPiece);
+        const qsizetype end = line_.first(std::min(line_.size(), limit + 1)).indexOf(u"*/", at_);
+        const qsizetype stop = end < 0 ? limit : end + 2;
         Add(commentStart_, stop, TAsmColour::Comment);
         at_ = stop;
-        commentStart_ = 0;
-        if (end >= 0)
+        commentStart_ = stop;
+        if (end >= 0) {
             state_ = {};
+            commentStart_ = 0;
+        }
     }
 
     void ContinueDelimitedComment()
@@ -127,6 +160,7 @@ private:
         while (i < line_.size() && line_[i] != quote)
             i += (escapes && line_[i] == u'\\') ? 2 : 1;
         qsizetype end = std::min(i + 1, line_.size());
+        reach_ = std::max(reach_, end);
         if (i >= line_.size() && quote == u'\'')
             end = std::min(at_ + 2, line_.size());
         Add(at_, end, TAsmColour::String);
@@ -252,6 +286,7 @@ private:
     QStringView line_;
     TAsmBlockState state_;
     QList<TAsmSpan> spans_;
+    qsizetype spansFrom_ = 0; // spans that end before this are not listed
     qsizetype at_ = 0;
     qsizetype reach_ = 0; // how far the colouring has read
     qsizetype commentStart_ = 0;
@@ -262,11 +297,11 @@ private:
 
 TAsmLineColours ColourAsmLine(QStringView Line, TAsmBlockState Start)
 {
-    return TLineColourer(Line, TAsmResume{0, 0, Start, 0, false}).Run(Line.size(), nullptr, Line.size() + 1);
+    TAsmStretchWork work;
+    return TLineColourer(Line, TAsmResume{0, 0, Start, 0, false}).Run(Line.size(), work);
 }
 
-TAsmLineColours ColourAsmStretch(QStringView Line, const TAsmResume& From, qsizetype To, QList<TAsmResume>* Checkpoints,
-                                 qsizetype Every)
+TAsmLineColours ColourAsmStretch(QStringView Line, const TAsmResume& From, qsizetype To, TAsmStretchWork& Work)
 {
-    return TLineColourer(Line, From).Run(To, Checkpoints, Every);
+    return TLineColourer(Line, From).Run(To, Work);
 }

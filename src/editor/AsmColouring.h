@@ -44,9 +44,22 @@ struct TAsmResume {
     bool StatementStarted = false;
 };
 
+// What ColourAsmStretch does beside colouring.
+struct TAsmStretchWork {
+    // A resume point goes in here each time Every more characters are passed.
+    QList<TAsmResume>* Checkpoints = nullptr;
+    qsizetype Every = 0;
+    // Places known from before an edit, in order: the colouring stops at the first of them it
+    // reaches in the same state, from where it would go on as it went before, and tells its
+    // index in Met (-1 for none).
+    const QList<TAsmResume>* Meet = nullptr;
+    qsizetype Met = -1;
+    // Spans that end before this place are not listed: colouring far to a stretch, or only to
+    // learn a state, lists no more than it needs.
+    qsizetype SpansFrom = 0;
+};
+
 // Colours Line from From on until a token reaches To; spans that begin before From are not
-// listed, except a block comment begun before it. A resume point goes into Checkpoints each
-// time Every more characters are passed. End is the next line's state only when the colouring
-// reached the end of Line.
-TAsmLineColours ColourAsmStretch(QStringView Line, const TAsmResume& From, qsizetype To,
-                                 QList<TAsmResume>* Checkpoints, qsizetype Every);
+// listed, except a block comment begun before it. End is the next line's state only when the
+// colouring reached the end of Line.
+TAsmLineColours ColourAsmStretch(QStringView Line, const TAsmResume& From, qsizetype To, TAsmStretchWork& Work);

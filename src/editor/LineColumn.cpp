@@ -28,13 +28,16 @@ qsizetype LineColumn::ColumnAfter(QStringView Before, qsizetype StartColumn)
     qsizetype column = StartColumn;
     for (qsizetype i = 0; i < Before.size(); ++i) {
         char32_t c = Before[i].unicode();
+        // Below the combining marks every character but the tab takes one column.
+        if (c < 0x300) {
+            column = c == u'\t' ? (column / TabWidth + 1) * TabWidth : column + 1;
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < Before.size() && Before[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(Before[i].unicode(), Before[i + 1].unicode());
             ++i;
         }
-        if (c == u'\t')
-            column = (column / TabWidth + 1) * TabWidth;
-        else if (IsWide(c))
+        if (IsWide(c))
             column += 2;
         else if (QChar::category(c) != QChar::Mark_NonSpacing && QChar::category(c) != QChar::Mark_Enclosing)
             ++column;
@@ -91,25 +94,24 @@ void TCaretPlace::Follow(TTextArea* text)
     if (text_)
         disconnect(text_, nullptr, this, nullptr);
     text_ = text;
-    line_ = -1;
+    columns_.Forget();
     NoteLabel->clear();
     if (text_) {
         connect(text_, &TTextArea::cursorPositionChanged, this, [this]() {
             NoteLabel->clear();
             ShowPlace();
         });
-        // An edit at or after the last place shown leaves the text before it as it was; any
-        // other change of the text is counted again from the line's start.
+        // An edit leaves the columns before it as they were; any other change of the text is
+        // counted again from the line's start.
         connect(text_, &TTextArea::edited, this, [this](qsizetype position) {
-            editBehindPlace_ = position >= position_;
-            if (!editBehindPlace_)
-                line_ = -1;
+            columns_.Edited(position);
+            edited_ = true;
         });
         // An edit moves the caret along with the text without a move of its own.
         connect(text_, &TTextArea::textChanged, this, [this]() {
-            if (!editBehindPlace_)
-                line_ = -1;
-            editBehindPlace_ = false;
+            if (!edited_)
+                columns_.Forget();
+            edited_ = false;
             ShowPlace();
         });
     }
@@ -124,12 +126,6 @@ void TCaretPlace::ShowPlace()
     }
     const TTextBuffer& buffer = text_->buffer();
     const qsizetype position = text_->position();
-    const qsizetype line = buffer.LineOf(position);
-    // Moving on along a line counts only the characters passed.
-    const bool further = line == line_ && position >= position_;
-    const qsizetype from = further ? position_ : buffer.LineStart(line);
-    column_ = LineColumn::ColumnAfter(buffer.Text(from, position - from), further ? column_ : 0);
-    line_ = line;
-    position_ = position;
-    PlaceLabel->setText(LineColumn::Caption(line + 1, column_ + 1));
+    const qsizetype column = columns_.ColumnOf(buffer, position);
+    PlaceLabel->setText(LineColumn::Caption(buffer.LineOf(position) + 1, column + 1));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColumnCounter.h"
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPointer>
@@ -41,10 +43,7 @@ private:
 
     QMdiArea* area_;
     QPointer<TTextArea> text_;
-    // The last place shown, from which a move further along the same line counts on.
-    qsizetype line_ = -1;
-    qsizetype position_ = 0;
-    qsizetype column_ = 0;
-    // Whether the edit being shown began at or after the last place shown.
-    bool editBehindPlace_ = false;
+    TColumnCounter columns_;
+    // Whether the change of the text being shown was told as an edit.
+    bool edited_ = false;
 };

@@ -16,6 +16,14 @@ QString Marks(const TAsmLineColours& colours, qsizetype length)
     return marks;
 }
 
+TAsmResume Shifted(TAsmResume place, qsizetype by)
+{
+    place.At += by;
+    place.Reach += by;
+    place.CommentStart += by;
+    return place;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TAsmBlockState)
@@ -28,6 +36,9 @@ private slots:
     void line();
     void blockComments_data();
     void blockComments();
+    void placesBeyondAnEditAreMet_data();
+    void placesBeyondAnEditAreMet();
+    void placesAfterAnUnclosedQuoteReadToTheEnd();
 };
 
 void TAsmColouringTest::line_data()
@@ -132,6 +143,84 @@ void TAsmColouringTest::blockComments()
     const TAsmLineColours colours = ColourAsmLine(line, start);
     QCOMPARE(Marks(colours, line.size()), marks);
     QVERIFY(colours.End == end);
+}
+
+void TAsmColouringTest::placesBeyondAnEditAreMet_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<int>("meetsBefore"); // -1: meets nowhere
+    const QString statements = QStringLiteral("mov ax, 0x1F 'a b' add bx, 12h ").repeated(100);
+    const QString words = QStringLiteral("a comment of words ").repeated(300);
+    const QString comment = "/* " + words + "*/ " + statements;
+    const int commentEnd = int(words.size());
+    QTest::newRow("a letter typed into a word") << statements << 1 << 0 << "x" << 200;
+    QTest::newRow("a word removed") << statements << 4 << 3 << "" << 200;
+    QTest::newRow("a string opened") << statements << 10 << 0 << "\"" << -1;
+    QTest::newRow("a block comment opened") << statements << 10 << 0 << "/*" << -1;
+    QTest::newRow("a letter typed into a long block comment") << comment << 10 << 0 << "x" << commentEnd;
+    QTest::newRow("a word removed from a long block comment") << comment << 9 << 8 << "" << commentEnd;
+    QTest::newRow("a block comment to the line's end closed early") << "/* " + words << 10 << 0 << "*/" << -1;
+}
+
+// After an edit, colouring from the last place before it that read nothing of it meets a place
+// beyond it where the line goes on as before, soon after the edit and inside a block comment
+// too; from the place met on, the line's colours and end state are those it had before, moved
+// along.
+void TAsmColouringTest::placesBeyondAnEditAreMet()
+{
+    QFETCH(QString, line);
+    QFETCH(int, at);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QFETCH(int, meetsBefore);
+    QList<TAsmResume> places;
+    TAsmStretchWork first;
+    first.Checkpoints = &places;
+    first.Every = 64;
+    ColourAsmStretch(line, {}, line.size(), first);
+    QString edited = line;
+    edited.replace(at, removed, inserted);
+    const qsizetype moved = inserted.size() - removed;
+    TAsmResume start;
+    QList<TAsmResume> beyond;
+    for (const TAsmResume& place : places) {
+        if (place.Reach <= at)
+            start = place;
+    }
+    for (const TAsmResume& place : places) {
+        if (place.At >= at + removed)
+            beyond.append(Shifted(place, moved - start.At));
+    }
+    TAsmStretchWork work;
+    work.Meet = &beyond;
+    ColourAsmStretch(QStringView(edited).sliced(start.At), Shifted(start, -start.At), edited.size(), work);
+    QCOMPARE(work.Met >= 0, meetsBefore >= 0);
+    if (work.Met < 0)
+        return;
+    const qsizetype meeting = beyond[work.Met].At + start.At;
+    QVERIFY2(meeting < meetsBefore, qPrintable(QString::number(meeting)));
+    const TAsmLineColours before = ColourAsmLine(line);
+    const TAsmLineColours after = ColourAsmLine(edited);
+    QCOMPARE(Marks(after, edited.size()).sliced(meeting), Marks(before, line.size()).sliced(meeting - moved));
+    QVERIFY(after.End == before.End);
+}
+
+// Whether a single quote closes depends on the rest of the line: a place after one that does
+// not close has read to the line's end, so that a quote typed anywhere after it is seen.
+void TAsmColouringTest::placesAfterAnUnclosedQuoteReadToTheEnd()
+{
+    const QString line = QStringLiteral("mov al, 'a ") + QStringLiteral("add bx, 12h ").repeated(50);
+    QList<TAsmResume> places;
+    TAsmStretchWork work;
+    work.Checkpoints = &places;
+    work.Every = 64;
+    ColourAsmStretch(line, {}, line.size(), work);
+    QVERIFY(!places.isEmpty());
+    for (const TAsmResume& place : places)
+        QCOMPARE(place.Reach, line.size());
 }
 
 QTEST_GUILESS_MAIN(TAsmColouringTest)

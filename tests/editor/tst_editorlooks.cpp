@@ -1,5 +1,7 @@
 #include "AsmTextColours.h"
 #include "EditorSuite.h"
+#include "KeyScript.h"
+#include "LineColumn.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
 #include "SettingsStore.h"
@@ -9,6 +11,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,6 +43,10 @@ private slots:
     void blockCommentStateFollowsEdits();
     void longLinesColouredByStretches_data();
     void longLinesColouredByStretches();
+    void lineBelowFollowsEditsFarUpALongLine_data();
+    void lineBelowFollowsEditsFarUpALongLine();
+    void caretColumnFollowsMovesAndEdits_data();
+    void caretColumnFollowsMovesAndEdits();
 
 private:
     TEditForm* NewWindow(const QString& text);
@@ -196,6 +203,105 @@ void TEditorLooksTest::longLinesColouredByStretches()
     const auto expected = within(whole);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(within(colours.Colours(line, from, from + length)), expected);
+}
+
+void TEditorLooksTest::lineBelowFollowsEditsFarUpALongLine_data()
+{
+    QTest::addColumn<QString>("line");  // a long line, coloured to its end before the edit
+    QTest::addColumn<QString>("keys");  // played ten characters into it
+    QTest::addColumn<bool>("comment");  // whether the line below it shows as a comment then
+    const QString statements = QStringLiteral("mov ax, 0x1F 'a b' add bx, 12h ").repeated(3000);
+    const QString open = statements + QStringLiteral("/* open");
+    QTest::newRow("a letter: the comment at its end goes on") << open << "x" << true;
+    QTest::newRow("a letter removed: the comment goes on") << open << "<Backspace>" << true;
+    QTest::newRow("a letter: no comment below") << statements << "x" << false;
+    QTest::newRow("a string opened hides the comment's start") << open << "\"" << false;
+    QTest::newRow("a string opened and closed") << open << "\"\"" << true;
+    QTest::newRow("a line comment hides the comment's start") << open << ";" << false;
+    QTest::newRow("a block comment opened") << statements << "/*" << true;
+    QTest::newRow("a block comment closed") << "/* " + statements << "*/" << false;
+}
+
+// The line below a long line shows the state its end reaches after an edit far from that end,
+// whether the edit changes that state or not.
+void TEditorLooksTest::lineBelowFollowsEditsFarUpALongLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, keys);
+    QFETCH(bool, comment);
+    TEditForm* editor = NewWindow(QStringLiteral("start:\n") + line + QStringLiteral("\n\tmov ax, 1\n"));
+    TTextArea* area = editor->Memo1;
+    editor->Colours1->trigger();
+    area->setFocus();
+    PlayKeys(area, QStringLiteral("<Down><End>"));
+    Grab(area);
+    PlayKeys(area, QStringLiteral("<Home>") + QStringLiteral("<Right>").repeated(10));
+    Grab(area);
+    PlayKeys(area, keys);
+    const TTextBuffer& buffer = area->buffer();
+    TAsmBlockState below;
+    for (qsizetype above = 0; above < 2; ++above)
+        below = ColourAsmLine(buffer.LineText(above), below).End;
+    QCOMPARE(below.Kind != TAsmBlockState::TKind::None, comment);
+    area->viewport()->repaint();
+    const QImage shown = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int top = -1;
+    for (const auto& [shownLine, y] : area->shownLineStarts()) {
+        if (shownLine == 2)
+            top = y;
+    }
+    QVERIFY(top >= 0);
+    const QImage row = shown.copy(0, top, shown.width(), area->fontMetrics().height());
+    QCOMPARE(PixelsOf(row, TAsmTextColours::ColourOf(TAsmColour::Comment)) > 0, comment);
+    QCOMPARE(PixelsOf(row, TAsmTextColours::ColourOf(TAsmColour::Mnemonic)) > 0, !comment);
+}
+
+void TEditorLooksTest::caretColumnFollowsMovesAndEdits_data()
+{
+    QTest::addColumn<QString>("line");       // the second line of three
+    QTest::addColumn<QStringList>("steps");  // keys played from the start of the text
+    const QString tabbed = QStringLiteral("\tmov\tax, 1 ; \u65e5 ").repeated(1200);
+    const QString back = QStringLiteral("<Left>").repeated(3000);
+    QTest::newRow("to the end and back")
+        << tabbed << QStringList{"<Down><End>", "<Left>", back, "<Home>", "<End>", back + back, "<Right>"};
+    QTest::newRow("a tab typed far before the caret")
+        << tabbed << QStringList{"<Down><End>", back, "<Tab>", "<End>", "<Left>"};
+    QTest::newRow("a letter typed at the line's start")
+        << tabbed << QStringList{"<Down><End>", "<Home>", "x", "<End>", back};
+    QTest::newRow("a tab deleted far before the caret")
+        << tabbed << QStringList{"<Down><End>", back, "<Backspace>", "<End>", back + "<Delete>", "<End>"};
+    QTest::newRow("Backspace and typing at the end")
+        << tabbed << QStringList{"<Down><End>", "<Backspace>", "<Backspace>", "\t", "ab", "<Left>"};
+    QTest::newRow("the line joined to the one above")
+        << tabbed << QStringList{"<Down><End>", "<Home>", "<Backspace>", "<End>", back};
+    QTest::newRow("a line broken far before the caret")
+        << tabbed << QStringList{"<Down><End>", back, "<Return>", "<Up><End>", "<Down><End>"};
+    QTest::newRow("to the lines around and back")
+        << tabbed << QStringList{"<Down><End>", "<Down>", "<Up>", "<Up>", "<Down><End>"};
+    QTest::newRow("an edit undone far before the caret")
+        << tabbed << QStringList{"<Down><End>", "<Home>", "\t", "<End>", "<Ctrl+Z>", "<Ctrl+Y>"};
+    QTest::newRow("characters of two code units across the marks")
+        << "a" + QString::fromUtf8("\U0001D11E").repeated(5000)
+        << QStringList{"<Down><End>", back, "<Home>", "<End>", back + back, "b", "<End>"};
+}
+
+// The Ln/Col panel counts the columns as the line stands after every move and edit: tabs and
+// wide characters far before the caret count.
+void TEditorLooksTest::caretColumnFollowsMovesAndEdits()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, steps);
+    TEditForm* editor = NewWindow(QStringLiteral("start:\n") + line + QStringLiteral("\n\tret\n"));
+    TTextArea* area = editor->Memo1;
+    area->setFocus();
+    const TTextBuffer& buffer = area->buffer();
+    for (const QString& step : steps) {
+        PlayKeys(area, step);
+        const qsizetype caretLine = buffer.LineOf(area->position());
+        const qsizetype lineStart = buffer.LineStart(caretLine);
+        const qsizetype column = LineColumn::ColumnAfter(buffer.Text(lineStart, area->position() - lineStart));
+        QCOMPARE(frame_->CaretPlace->PlaceLabel->text(), LineColumn::Caption(caretLine + 1, column + 1));
+    }
 }
 
 QTEST_MAIN(TEditorLooksTest)

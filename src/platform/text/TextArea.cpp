@@ -98,7 +98,7 @@ void TTextArea::Edit(qsizetype position, qsizetype length, QStringView text, boo
     buffer_.Replace(position, length, text, typing);
     TTextAreaAccessible::Inserted(this, buffer_, position, text.size());
     const qsizetype end = position + text.size();
-    emit edited(position);
+    emit edited(position, length, text.size());
     ShowChange(firstLine, buffer_.LineCount() == linesBefore ? buffer_.LineOf(end) : -1, end);
 }
 

@@ -115,9 +115,10 @@ public:
     QList<std::pair<qsizetype, int>> shownLineStarts() const override;
 
 signals:
-    // An edit of the text from Position on, told before the caret's and the text's signals
-    // that follow it; a change of the whole text (a load, an undo) tells only textChanged.
-    void edited(qsizetype position);
+    // An edit of the text that replaced Removed characters at Position by Inserted ones, told
+    // before the caret's and the text's signals that follow it; a change of the whole text (a
+    // load, an undo) tells only textChanged.
+    void edited(qsizetype position, qsizetype removed, qsizetype inserted);
     void textChanged();
     void modificationChanged(bool modified);
     void cursorPositionChanged();

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextLine>
 
+#include <algorithm>
+
 void TTextPainter::Paint(QPainter& painter, const TState& state, const QRect& clip)
 {
     TLineLayouts& layouts = rows_.Layouts();
@@ -85,7 +87,7 @@ void TTextPainter::PaintSegment(QPainter& painter, const TState& state, qsizetyp
     }
     const QList<QTextLayout::FormatRange> selection = SelectionFormats(state, line, segment);
     if (state.Colours && selection.isEmpty()) {
-        PaintColoured(painter, layout, origin, ColourFormats(line, segment), state.Palette.color(QPalette::Text), clip);
+        PaintColoured(painter, line, segment, origin, state.Palette.color(QPalette::Text), clip);
     } else {
         // Coloured stretches are drawn over the plain text, and the selection over them.
         QList<QTextLayout::FormatRange> formats = state.Colours ? ColourFormats(line, segment) : QList<QTextLayout::FormatRange>();
@@ -157,28 +159,90 @@ std::pair<int, int> TTextPainter::VisiblePart(const QTextLayout& layout, QPointF
 
 // Each stretch once in its own colour, the text between in the plain one: cheaper than the
 // layout's drawing of ranges, which draws the whole text again for each range. Only what
-// falls inside Clip is drawn, so that a long segment costs what its visible part costs.
-void TTextPainter::PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
-                                 const QList<QTextLayout::FormatRange>& colours, const QColor& plain,
-                                 const QRect& clip)
+// falls inside Clip is drawn and only the stretches there are looked at, so that a long segment
+// costs what its visible part costs.
+void TTextPainter::PaintColoured(QPainter& painter, qsizetype line, qsizetype segment, QPointF origin,
+                                 const QColor& plain, const QRect& clip)
 {
+    TLineLayouts& layouts = rows_.Layouts();
+    const QTextLayout& layout = layouts.Layout(line, segment);
     const auto [first, last] = VisiblePart(layout, origin, clip);
-    const auto paint = [&](int from, int length, const QColor& colour) {
-        const int end = std::min(from + length, last);
-        from = std::max(from, first);
-        length = end - from;
-        if (length <= 0)
-            return;
-        painter.setPen(colour);
-        for (const QGlyphRun& run : layout.glyphRuns(from, length))
-            painter.drawGlyphRun(origin, run);
-    };
-    int at = 0;
-    for (const QTextLayout::FormatRange& range : colours) {
-        paint(at, range.start - at, plain);
-        paint(range.start, range.length, range.format.foreground().color());
-        at = range.start + range.length;
+    if (first >= last)
+        return;
+    // The colour of each character in view.
+    QList<QRgb> shades(last - first, plain.rgba());
+    const qsizetype shownFrom = layouts.ColumnOf(line, segment, first);
+    const qsizetype shownTo = layouts.ColumnOf(line, segment, last);
+    for (const TTextColour& colour : lineColours_) {
+        if (colour.Start >= shownTo)
+            break;
+        const qsizetype from = std::max(colour.Start, shownFrom);
+        const qsizetype to = std::min(colour.Start + colour.Length, shownTo);
+        if (from >= to)
+            continue;
+        const int start = std::clamp(layouts.LayoutIndex(line, segment, from), first, last);
+        const int end = std::clamp(layouts.LayoutIndex(line, segment, to), first, last);
+        std::fill(shades.begin() + (start - first), shades.begin() + (end - first), colour.Colour.rgba());
     }
-    paint(at, int(layout.text().size()) - at, plain);
+    if (!PaintGlyphsInShades(painter, layout, origin, first, shades))
+        PaintRangesInShades(painter, layout, origin, first, shades);
     painter.setPen(plain);
+}
+
+// The glyphs in view fetched once and drawn in runs of one shade, where every character there
+// but a tab (which has none) is a glyph of its own in the text's order, and no text being
+// composed stands among them.
+bool TTextPainter::PaintGlyphsInShades(QPainter& painter, const QTextLayout& layout, QPointF origin, int first,
+                                       const QList<QRgb>& shades)
+{
+    if (!layout.preeditAreaText().isEmpty())
+        return false;
+    // The shade of each glyph: of the characters in order, the tabs left out.
+    QList<QRgb> glyphShades;
+    const QStringView text = QStringView(layout.text()).sliced(first, shades.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\t' && (text[i] < u' ' || text[i] >= QChar(0x300)))
+            return false;
+        if (text[i] != u'\t')
+            glyphShades.append(shades[i]);
+    }
+    const QList<QGlyphRun> runs = layout.glyphRuns(first, int(shades.size()));
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : runs)
+        glyphs += run.glyphIndexes().size();
+    if (glyphs != glyphShades.size())
+        return false;
+    qsizetype at = 0;
+    for (const QGlyphRun& run : runs) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype from = 0; from < indexes.size();) {
+            qsizetype to = from + 1;
+            while (to < indexes.size() && glyphShades[at + to] == glyphShades[at + from])
+                ++to;
+            QGlyphRun piece = run;
+            piece.setGlyphIndexes(indexes.mid(from, to - from));
+            piece.setPositions(positions.mid(from, to - from));
+            painter.setPen(QColor::fromRgba(glyphShades[at + from]));
+            painter.drawGlyphRun(origin, piece);
+            from = to;
+        }
+        at += indexes.size();
+    }
+    return true;
+}
+
+// Each run of one shade fetched from the layout and drawn on its own.
+void TTextPainter::PaintRangesInShades(QPainter& painter, const QTextLayout& layout, QPointF origin, int first,
+                                       const QList<QRgb>& shades)
+{
+    for (qsizetype from = 0; from < shades.size();) {
+        qsizetype to = from + 1;
+        while (to < shades.size() && shades[to] == shades[from])
+            ++to;
+        painter.setPen(QColor::fromRgba(shades[from]));
+        for (const QGlyphRun& run : layout.glyphRuns(first + int(from), int(to - from)))
+            painter.drawGlyphRun(origin, run);
+        from = to;
+    }
 }

@@ -53,8 +53,12 @@ private:
     QList<QTextLayout::FormatRange> SelectionFormats(const TState& state, qsizetype line, qsizetype segment) const;
     QList<QTextLayout::FormatRange> ColourFormats(qsizetype line, qsizetype segment) const;
     static std::pair<int, int> VisiblePart(const QTextLayout& layout, QPointF origin, const QRect& clip);
-    static void PaintColoured(QPainter& painter, const QTextLayout& layout, QPointF origin,
-                              const QList<QTextLayout::FormatRange>& colours, const QColor& plain, const QRect& clip);
+    void PaintColoured(QPainter& painter, qsizetype line, qsizetype segment, QPointF origin, const QColor& plain,
+                       const QRect& clip);
+    static bool PaintGlyphsInShades(QPainter& painter, const QTextLayout& layout, QPointF origin, int first,
+                                    const QList<QRgb>& shades);
+    static void PaintRangesInShades(QPainter& painter, const QTextLayout& layout, QPointF origin, int first,
+                                    const QList<QRgb>& shades);
 
     // The colours of the stretch of the line being painted.
     qsizetype colouredLine_ = -1;
