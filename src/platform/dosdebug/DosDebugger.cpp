@@ -163,7 +163,6 @@ bool TDosDebugger::StepBack(bool byInstruction)
     return went;
 }
 
-
 QString TDosDebugger::SetBreakpoints(const QList<TBreakpoint>& wanted)
 {
     QList<TBreakpoint> set;

@@ -25,6 +25,7 @@ TDosSession::TDosSession(QObject* parent)
     connect(screenTimer_, &QTimer::timeout, this, [this]() { ShowScreen(debugger_.Screen()); });
 }
 
+// Whatever the machine's thread runs stops for the Break within a time slice: the wait is short.
 TDosSession::~TDosSession()
 {
     ending_ = true;
