@@ -8,10 +8,15 @@
 #include "MDIFrame.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QtTest>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -25,6 +30,44 @@ QString ScreenText(const TDebugBackEnd* session)
         text += QChar(cells[i]);
     return text;
 }
+
+// breaks.asm: its first line, the lines of the procedure that polls the keyboard, the line that
+// waits for a key, the call that never returns, the line after it, and the line that never ends.
+constexpr int FirstLine = 9;
+const QList<int> PollLines{15, 16, 17};
+constexpr int WaitLine = 11;
+constexpr int CallLine = 12;
+constexpr int AfterCallLine = 13;
+constexpr int EndlessLine = 22;
+constexpr int BreakRounds = 600; // for each command
+
+// Ends the test program when what it watches has not ended within two minutes: a hang fails.
+class THangWatch {
+public:
+    explicit THangWatch(const char* what)
+        : thread_([this, what]() {
+            std::unique_lock lock(mutex_);
+            if (!ended_.wait_for(lock, std::chrono::minutes(2), [this]() { return done_; }))
+                qFatal("%s did not end", what);
+        })
+    {
+    }
+    ~THangWatch()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -50,8 +93,21 @@ private slots:
     void programEndsWithItsReturnCode();
     void screenShowsTextAndTakesKeys();
     void stepOverInterruptThatWaitsForKeys();
+    void breakpointOnLineWithoutCodeIsTold_data();
+    void breakpointOnLineWithoutCodeIsTold();
+    void everyRunningCommandBreaksAndStops_data();
+    void everyRunningCommandBreaksAndStops();
+    void keysReachStepOverOfPollingProcedure();
+    void breaksAtRandomMomentsAreNeverLost_data();
+    void breaksAtRandomMomentsAreNeverLost();
+    void closingMidRunEndsTheSession();
 
 private:
+    // Starts breaks.asm stopped at its first line, types Keys for it, and runs it to Line.
+    bool ReachLine(TEditForm* editor, int line, const QString& keys);
+    bool WaitForStopIn(const QList<int>& lines);
+    // Until the Debug menu shows the program running (or waiting for a key) for a while.
+    bool WaitUntilRunShown();
     TEditForm* Open(const QString& source, const QString& program) { return d_->OpenDosProgram(source, program); }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { d_->Key(key, modifiers); }
     bool WaitForStop(int line) { return d_->WaitForStop(line); }
@@ -111,6 +167,7 @@ void TestDosDebugger::breakpointStopsOnListingLine_data()
     QTest::addColumn<quint64>("value");
     QTest::newRow(".COM, ORG 100h") << "stepping.asm" << "STEPPING.COM" << 6 << "ax" << quint64(10);
     QTest::newRow("MZ .EXE with its header in the source") << "program.asm" << "PROGRAM.EXE" << 27 << "dx" << quint64(0);
+    QTest::newRow("MZ .EXE in sections from offset 0") << "sections.asm" << "SECTIONS.EXE" << 24 << "dx" << quint64(0);
 }
 
 void TestDosDebugger::breakpointStopsOnListingLine()
@@ -296,6 +353,189 @@ void TestDosDebugger::stepOverInterruptThatWaitsForKeys()
     QTest::keyClick(frame_->Debug->DosScreen(), Qt::Key_Return);
     QVERIFY2(WaitForStop(6), qPrintable(Status()));
     QCOMPARE(d_->Register(QStringLiteral("ax")) >> 8, quint64(0x0A));
+}
+
+void TestDosDebugger::breakpointOnLineWithoutCodeIsTold_data()
+{
+    QTest::addColumn<bool>("whileStopped");
+    QTest::addColumn<QString>("status");
+    // Set before the start, the breakpoint does not stop the program: the end says why.
+    QTest::newRow("before the start") << false
+        << "The program exited with status 4. No breakpoint at line 31: the line has no code.";
+    QTest::newRow("while stopped") << true << "No breakpoint at line 31: the line has no code.";
+}
+
+// sections.asm's last line is a comment after all its code and data.
+void TestDosDebugger::breakpointOnLineWithoutCodeIsTold()
+{
+    QFETCH(bool, whileStopped);
+    QFETCH(QString, status);
+    TEditForm* editor = Open(QStringLiteral("sections.asm"), QStringLiteral("SECTIONS.EXE"));
+    QVERIFY(editor);
+    if (whileStopped) {
+        Key(Qt::Key_F10);
+        QVERIFY2(WaitForStop(18), qPrintable(Status()));
+    }
+    editor->ShowLine(31);
+    Key(Qt::Key_F9);
+    if (!whileStopped) {
+        Key(Qt::Key_F5);
+        QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
+    }
+    QTRY_COMPARE(Status(), status);
+}
+
+bool TestDosDebugger::ReachLine(TEditForm* editor, int line, const QString& keys)
+{
+    Key(Qt::Key_F10);
+    if (!WaitForStop(FirstLine))
+        return false;
+    QTest::keyClicks(frame_->Debug->DosScreen(), keys);
+    if (line == FirstLine)
+        return true;
+    editor->ShowLine(line);
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F5);
+    const bool reached = WaitForStop(line);
+    Key(Qt::Key_F9); // the breakpoint off again
+    return reached;
+}
+
+bool TestDosDebugger::WaitForStopIn(const QList<int>& lines)
+{
+    return QTest::qWaitFor([this, lines]() {
+        return d_->Session()->Phase() == TDebugBackEnd::TPhase::Stopped && lines.contains(d_->Session()->State().Line);
+    }, 20000);
+}
+
+bool TestDosDebugger::WaitUntilRunShown()
+{
+    return QTest::qWaitFor([this]() {
+        return Status() == QStringLiteral("Running\u2026") || Status().contains(QStringLiteral("waits for a key"));
+    }, 20000);
+}
+
+void TestDosDebugger::everyRunningCommandBreaksAndStops_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("keys"); // typed before, for the program to get past its reads
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("caret"); // for Run to Cursor
+    QTest::addColumn<QList<int>>("brokenAt");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Run") << FirstLine << "" << int(Qt::Key_F5) << none << 0 << PollLines;
+    QTest::newRow("Step Over a call that polls the keyboard") << FirstLine << "" << int(Qt::Key_F10) << none << 0 << PollLines;
+    QTest::newRow("Step Over a call that never returns") << CallLine << "ab" << int(Qt::Key_F10) << none << 0
+                                                         << QList<int>{21, EndlessLine};
+    // Broken into where it waits, inside the BIOS: no line of the program.
+    QTest::newRow("Step Into an INT that waits for a key") << WaitLine << "a" << int(Qt::Key_F11) << none << 0 << QList<int>{0};
+    QTest::newRow("Step Out of a procedure that never returns") << EndlessLine << "ab" << int(Qt::Key_F11)
+                                                                << int(Qt::ShiftModifier) << 0 << QList<int>{EndlessLine};
+    QTest::newRow("Step Over a line that never ends") << EndlessLine << "ab" << int(Qt::Key_F10) << none << 0
+                                                      << QList<int>{EndlessLine};
+    QTest::newRow("Step Into a line that never ends") << EndlessLine << "ab" << int(Qt::Key_F11) << none << 0
+                                                      << QList<int>{EndlessLine};
+    QTest::newRow("Run to Cursor on a line never reached") << CallLine << "ab" << int(Qt::Key_F10) << int(Qt::ControlModifier)
+                                                           << AfterCallLine << QList<int>{21, EndlessLine};
+}
+
+// Each command that runs the program, broken into while it runs; then, in a new session, the
+// same command stopped while it runs; and a new start at once.
+void TestDosDebugger::everyRunningCommandBreaksAndStops()
+{
+    QFETCH(int, from);
+    QFETCH(QString, keys);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, caret);
+    QFETCH(QList<int>, brokenAt);
+    TEditForm* editor = Open(QStringLiteral("breaks.asm"), QStringLiteral("BREAKS.COM"));
+    QVERIFY(editor);
+    for (const bool broken : {true, false}) {
+        QVERIFY2(ReachLine(editor, from, keys), qPrintable(Status()));
+        if (caret > 0)
+            editor->ShowLine(caret);
+        Key(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(WaitUntilRunShown(), qPrintable(Status()));
+        if (broken) {
+            Key(Qt::Key_Pause, Qt::ControlModifier);
+            QVERIFY2(WaitForStopIn(brokenAt), qPrintable(Status()));
+        }
+        Key(Qt::Key_F5, Qt::ShiftModifier);
+        QVERIFY(d_->WaitForEnd());
+        QCOMPARE(Status(), QStringLiteral("Debugging stopped."));
+    }
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitForStop(FirstLine), qPrintable(Status()));
+}
+
+// A key typed while F10 runs a procedure that polls the keyboard reaches the program.
+void TestDosDebugger::keysReachStepOverOfPollingProcedure()
+{
+    TEditForm* editor = Open(QStringLiteral("breaks.asm"), QStringLiteral("BREAKS.COM"));
+    QVERIFY(editor);
+    QVERIFY2(ReachLine(editor, FirstLine, QString()), qPrintable(Status()));
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitUntilRunShown(), qPrintable(Status()));
+    QTest::keyClicks(frame_->Debug->DosScreen(), QStringLiteral("k"));
+    QVERIFY2(WaitForStop(FirstLine + 1), qPrintable(Status()));
+    QCOMPARE(d_->Register(QStringLiteral("ax")) & 0xFF, quint64('k'));
+}
+
+void TestDosDebugger::breaksAtRandomMomentsAreNeverLost_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Run") << int(Qt::Key_F5) << none;
+    QTest::newRow("Step Over") << int(Qt::Key_F10) << none;
+    QTest::newRow("Step Into") << int(Qt::Key_F11) << none;
+    QTest::newRow("Step Out") << int(Qt::Key_F11) << int(Qt::ShiftModifier);
+    QTest::newRow("Run to Cursor") << int(Qt::Key_F10) << int(Qt::ControlModifier);
+}
+
+// On the line that never ends (a call that never returns, run again and again), the command
+// and then Break at a random moment after it, from at once to a millisecond later: every
+// Break stops the program. NORVEL_BREAK_SEED repeats a run.
+void TestDosDebugger::breaksAtRandomMomentsAreNeverLost()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const quint32 seed = qEnvironmentVariableIsSet("NORVEL_BREAK_SEED") ? quint32(qEnvironmentVariableIntValue("NORVEL_BREAK_SEED"))
+                                                                        : QRandomGenerator::global()->generate();
+    qInfo("Breaks at random moments, seed %u (NORVEL_BREAK_SEED=%u repeats it)", seed, seed);
+    QRandomGenerator random(seed);
+    TEditForm* editor = Open(QStringLiteral("breaks.asm"), QStringLiteral("BREAKS.COM"));
+    QVERIFY(editor);
+    QVERIFY2(ReachLine(editor, EndlessLine, QStringLiteral("ab")), qPrintable(Status()));
+    editor->ShowLine(AfterCallLine); // for Run to Cursor
+    TDebugBackEnd* session = d_->Session();
+    for (int round = 0; round < BreakRounds; ++round) {
+        QSignalSpy stopped(session, &TDebugBackEnd::Stopped);
+        Key(key, Qt::KeyboardModifiers(modifiers));
+        const qint64 nanoseconds = random.bounded(4) == 0 ? 0 : random.bounded(1000000);
+        QElapsedTimer spin;
+        spin.start();
+        while (spin.nsecsElapsed() < nanoseconds) {
+        }
+        Key(Qt::Key_Pause, Qt::ControlModifier);
+        QVERIFY2(!stopped.isEmpty() || stopped.wait(20000),
+                 qPrintable(QStringLiteral("round %1 of seed %2: %3").arg(round).arg(seed).arg(Status())));
+        QCOMPARE(session->State().Line, EndlessLine);
+    }
+}
+
+// Closing the workbench while the program runs ends the session, whatever the program does.
+void TestDosDebugger::closingMidRunEndsTheSession()
+{
+    TEditForm* editor = Open(QStringLiteral("breaks.asm"), QStringLiteral("BREAKS.COM"));
+    QVERIFY(editor);
+    QVERIFY2(ReachLine(editor, CallLine, QStringLiteral("ab")), qPrintable(Status()));
+    Key(Qt::Key_F10);
+    QVERIFY2(WaitUntilRunShown(), qPrintable(Status()));
+    THangWatch watch("Closing the workbench while F10 runs a call that never returns");
+    d_.reset();
 }
 
 QTEST_MAIN(TestDosDebugger)

@@ -43,6 +43,8 @@ private slots:
     void stepBackAcrossInt21();
     void breakpointOnListedLine();
     void breakStopsEndlessLoop();
+    void breakGivenBeforeARunStopsIt_data();
+    void breakGivenBeforeARunStopsIt();
     void stepOverLengths_data();
     void stepOverLengths();
     void programFiles_data();
@@ -332,6 +334,34 @@ void TestDosMachine::breakStopsEndlessLoop()
         std::this_thread::yield();
     }
     QCOMPARE(run.get().Reason, TDosStopReason::Break);
+}
+
+void TestDosMachine::breakGivenBeforeARunStopsIt_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("Continue") << 0;
+    QTest::newRow("Step") << 1;
+    QTest::newRow("Step Over a call") << 2;
+}
+
+// A Break that comes before the run it is meant for stops that run before its first
+// instruction, and only that run.
+void TestDosMachine::breakGivenBeforeARunStopsIt()
+{
+    QFETCH(int, command);
+    TDosMachine machine;
+    QVERIFY(machine.Load(Build("stepping.asm", "STEPPING.COM"), {}).isEmpty());
+    QCOMPARE(machine.Step().Reason, TDosStopReason::Stepped); // to the call at 103h
+    machine.SetBreakpoint(Linear(machine.Registers().CS, 0x106));
+    const auto run = [&machine, command]() {
+        return command == 0 ? machine.Continue() : command == 1 ? machine.Step() : machine.StepOver();
+    };
+    machine.Break();
+    const TDosStop broken = run();
+    QCOMPARE(broken.Reason, TDosStopReason::Break);
+    QCOMPARE(broken.Registers.IP, uint16_t(0x103));
+    QVERIFY(run().Reason != TDosStopReason::Break);
+    QVERIFY(machine.Registers().IP != 0x103);
 }
 
 void TestDosMachine::stepOverLengths_data()

@@ -54,6 +54,45 @@ void TestListings::listing_data()
         "     1                                  section .text",
         "     2 00000000 B801000000                      mov eax, 1",
     }) << TLines{{2, {}, 0}} << 0;
+    // nasm -f bin lays its sections out one after another in the file: the offsets kept are
+    // those in the file. An MZ program with its header in a section of its own, then code and
+    // data whose offsets count from 0 (vstart=0), each following the one before, 16-aligned.
+    QTest::newRow("NASM sections with vstart and follows") << Listing({
+        "     3                                  section header start=0",
+        "     4 00000000 4D5A                            db 'MZ'",
+        "     5 0000001C 00<rep 4h>                      align 16, db 0",
+        "     6                                  section code vstart=0 follows=header align=16",
+        "     7 00000000 8CC8                    start:  mov ax, cs",
+        "     8 00000002 BA[0000]                        mov dx, message",
+        "     9 00000005 CD21                            int 21h",
+        "    10                                  section data vstart=0 follows=code align=16",
+        "    11 00000000 48690D0A24              message db 'Hi', 13, 10, '$'",
+    }) << TLines{{4, {}, 0x0}, {5, {}, 0x1C}, {7, {}, 0x20}, {8, {}, 0x22}, {9, {}, 0x25}, {11, {}, 0x30}} << 0;
+    // A .COM's .data goes after .text, four-aligned when no alignment is given; a section
+    // named again goes on where it stopped; one with start= is where it says (ORG counted).
+    QTest::newRow("NASM .text, .data, start=") << Listing({
+        "     1                                          org 100h",
+        "     2 00000000 B80100                          mov ax, 1",
+        "     3                                  section .data",
+        "     4 00000000 48656C6C6F2C20776F-     msg     db 'Hello, world', 0",
+        "     4 00000009 726C6400           ",
+        "     5 0000000D 0102<rep 3h>                    times 3 db 1, 2",
+        "     6                                  section .text",
+        "     7 00000003 90                              nop",
+        "     8                                  [section far start=180h]",
+        "     9 00000000 EBFE                            jmp $",
+        "    10                                  section .bss",
+        "    11 00000000 <res 10h>               buf     resb 10h",
+    }) << TLines{{2, {}, 0x0}, {4, {}, 0x4}, {5, {}, 0x11}, {7, {}, 0x3}, {9, {}, 0x80}, {11, {}, 0x84}} << 0x100;
+    // A section that follows one named later in the source still goes after it.
+    QTest::newRow("NASM follows= out of order") << Listing({
+        "     1                                  section b follows=a",
+        "     2 00000000 90                              nop",
+        "     3                                  section a align=16",
+        "     4 00000000 B80100                          mov ax, 1",
+        "     5                                  section .text",
+        "     6 00000000 C3                              ret",
+    }) << TLines{{2, {}, 0x14}, {4, {}, 0x10}, {6, {}, 0x0}} << 0;
     // Tasm: the segment follows the directives (ENDS goes back to the segment open before); a
     // line that only names a label makes nothing.
     QTest::newRow("Tasm") << Listing({

@@ -22,6 +22,17 @@ const QStringList ComListing{"     1                                          or
                              "     5 00000006 01C0                    double: add ax, ax",
                              "     6 00000008 C3                              ret",
                              "     7 00000009 0000                    value   dw 0"};
+// An MZ .EXE as nasm -f bin lists it when written in sections: a header of 20h bytes, then code
+// and data each counted from 0.
+const QStringList SectionsListing{"     3                                  section header start=0",
+                                  "     4 00000000 4D5A                            db 'MZ'",
+                                  "     5 0000001C 00<rep 4h>                      align 16, db 0",
+                                  "     6                                  section code vstart=0 follows=header align=16",
+                                  "     7 00000000 8CC8                    start:  mov ax, cs",
+                                  "     8 00000002 CD21                            int 21h",
+                                  "     9 00000004 00<rep Ch>                      align 16, db 0",
+                                  "    10                                  section data vstart=0 follows=code align=16",
+                                  "    11 00000000 48690D0A24              message db 'Hi', 13, 10, '$'"};
 // An .EXE as Tasm lists it, placed by its map: _TEXT at 0, _DATA at 10h of the image.
 const QStringList ExeListing{"Turbo Assembler\t Version 4.1\t    12/13/26 21:00:00\t    Page 1", "hello.asm", "",
                              "      1\t0000\t\t\t     .model small", "      2\t0000\t\t\t     .data",
@@ -76,6 +87,9 @@ void TestDosDebugPieces::sourceLines_data()
     QTest::newRow("NASM .EXE, header in the source")
         << Lines({"     1 00000000 4D5A                    header: db 'MZ'", "     2 00000020 B80100                  start: mov ax, 1"})
         << QString() << true << 2 << quint32(0x10100) << 2;
+    // Its header in a section of its own, code and data in sections whose offsets count from 0.
+    QTest::newRow("NASM .EXE in sections, code") << Lines(SectionsListing) << QString() << true << 7 << quint32(0x10100) << 7;
+    QTest::newRow("NASM .EXE in sections, data") << Lines(SectionsListing) << QString() << true << 10 << quint32(0x10110) << 11;
     QTest::newRow("Tasm .EXE, code by its map") << Lines(ExeListing) << ExeMap << true << 6 << quint32(0x10103) << 6;
     QTest::newRow("Tasm .EXE, data by its map") << Lines(ExeListing) << ExeMap << true << 3 << quint32(0x10110) << 3;
 }

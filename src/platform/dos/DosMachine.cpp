@@ -23,6 +23,9 @@ constexpr uint32_t StubsStart = DosLayout::HandlerStubsStart;
 constexpr uint32_t TimerStart = DosLayout::TimerHandlerStart;
 // 18.2 ticks a second: 1,193,182 Hz counted down from 65,536.
 constexpr qint64 TickNanoseconds = 54925493;
+// How long a run without a hook on every instruction goes before it looks at Break again: the
+// emulator loses a stop asked for just as it starts.
+constexpr uint64_t BreakCheckMicroseconds = 50000;
 
 // Memory that holds no code: the vectors and BIOS data, video memory, and the BIOS area but for
 // its handlers.
@@ -437,7 +440,8 @@ TDosStop TDosMachine::Run(bool record)
         if (breakRequested_.exchange(false))
             return Finish({TDosStopReason::Break});
         slicing_ = TimerHandled();
-        const uint64_t timeout = slicing_ ? uint64_t(std::max<qint64>(1, (nextTick_ - clock_) / 1000)) : 0;
+        const uint64_t timeout = slicing_ ? uint64_t(std::max<qint64>(1, (nextTick_ - clock_) / 1000))
+                                          : (everyInstructionHooked_ ? 0 : BreakCheckMicroseconds);
         runTimer_.start();
         const uc_err error = uc_err(Emulate(timeout));
         clock_ += runTimer_.nsecsElapsed();
@@ -448,7 +452,8 @@ TDosStop TDosMachine::Run(bool record)
             return Finish(pending_);
         if (breakRequested_.exchange(false))
             return Finish({TDosStopReason::Break});
-        DeliverTick();
+        if (TimerHandled())
+            DeliverTick();
     }
 }
 
@@ -461,7 +466,18 @@ TDosStop TDosMachine::RunToReturn(uint32_t linear, uint16_t stackPointer)
     const TDosStop stop = Run(true);
     RemoveCodeHook(hook, linear);
     returnAt_ = NoAddress;
-    return stop;
+    return OutOfHandler(stop);
+}
+
+// Broken into inside a built-in service, the program stops after its INT, not in the BIOS.
+TDosStop TDosMachine::OutOfHandler(const TDosStop& stop)
+{
+    if (stop.Reason != TDosStopReason::Break || !InHandlers(stop.Registers))
+        return stop;
+    TDosStop after = Step();
+    if (after.Reason == TDosStopReason::Stepped)
+        stop_.Reason = after.Reason = TDosStopReason::Break;
+    return after;
 }
 
 bool TDosMachine::Over() const
@@ -474,20 +490,15 @@ TDosStop TDosMachine::Continue()
 {
     if (Over())
         return stop_;
-    const TDosStop stop = Run(recording_);
-    // Broken into inside a built-in service, the program stops after its INT, not in the BIOS.
-    if (stop.Reason != TDosStopReason::Break || !InHandlers(stop.Registers))
-        return stop;
-    TDosStop after = Step();
-    if (after.Reason == TDosStopReason::Stepped)
-        stop_.Reason = after.Reason = TDosStopReason::Break;
-    return after;
+    return OutOfHandler(Run(recording_));
 }
 
 TDosStop TDosMachine::Step()
 {
     if (Over())
         return stop_;
+    if (breakRequested_.exchange(false))
+        return Finish({TDosStopReason::Break});
     SetStepHooks(true);
     TDosRegisters r = cpu_->Registers();
     if (!InHandlers(r)) {
@@ -502,6 +513,9 @@ TDosStop TDosMachine::Step()
         if (pending_.Reason != TDosStopReason::None && pending_.Reason != TDosStopReason::Breakpoint
             && pending_.Reason != TDosStopReason::Stepped)
             return Finish(pending_);
+        // Broken into before the instruction began.
+        if (stepInstructions_ == 0 && breakRequested_.exchange(false))
+            return Finish({TDosStopReason::Break});
         r = cpu_->Registers();
     }
     // A built-in handler is one step: it runs to its return.

@@ -45,8 +45,7 @@ struct TDosStop {
 // in the program's folder. It runs at the emulator's full speed between stops (breakpoints are
 // hooks on their addresses only), steps one instruction or over a call or interrupt, and goes
 // back step by step over what it recorded (every step is recorded; with SetRecording, the runs
-// between stops too). Each call runs on the caller's thread until the machine stops; Break
-// may be called from any thread.
+// between stops too). Each call runs on the caller's thread until the machine stops.
 class TDosMachine {
 public:
     TDosMachine();
@@ -65,6 +64,8 @@ public:
     TDosStop RunToReturn(uint32_t linear, uint16_t stackPointer);
     // Goes back one step; false when nothing more is recorded.
     bool StepBack();
+    // Stops the run or step under way, or the next one to begin if none is: the Break stays
+    // asked for until a run stops for it. May be called from any thread.
     void Break();
     // Forgets a Break that came after the run it was meant for had stopped.
     void ClearBreak() { breakRequested_ = false; }
@@ -105,6 +106,7 @@ private:
     int Emulate(uint64_t timeout);
     bool StopForOutside(uint32_t linear);
     TDosStop Finish(TDosStop stop);
+    TDosStop OutOfHandler(const TDosStop& stop);
     void Interrupt(uint8_t vector);
     void OnHandler(uint32_t linear);
     void OnBreakpoint(uint32_t linear);

@@ -1,5 +1,7 @@
 #include "ListingReader.h"
 
+#include "NasmSections.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -31,12 +33,13 @@ TStyle StyleOf(const QStringList& lines)
 }
 
 // The offsets a listing shows are those of the code: a line with an offset but no code (a label,
-// a directive) makes nothing.
-void Keep(TListing& listing, int sourceLine, const QString& segment, uint32_t offset)
+// a directive) makes nothing. Whether the line is new.
+bool Keep(TListing& listing, int sourceLine, const QString& segment, uint32_t offset)
 {
     if (!listing.Lines.isEmpty() && listing.Lines.last().SourceLine == sourceLine)
-        return;
+        return false;
     listing.Lines.append({sourceLine, segment, offset});
+    return true;
 }
 
 uint32_t NumberOf(const QString& digits, bool hexadecimal)
@@ -61,9 +64,12 @@ void FollowSegment(QStringList& open, const QString& source)
     }
 }
 
+// NASM lists each line's offset in its section; the lines are kept with their offsets in the file.
 TListing ReadNasm(const QStringList& lines)
 {
     TListing listing;
+    TNasmSections sections;
+    QList<int> sectionOf; // of each line kept
     bool origin = false;
     int listedLine = 0; // the line of the listed file that the nested lines come from
     for (const QString& line : lines) {
@@ -77,11 +83,19 @@ TListing ReadNasm(const QStringList& lines)
             listing.Origin = NumberOf(org.captured(1), !org.captured(2).isEmpty());
             origin = true;
         }
-        if (!match.captured(2).isEmpty() && !match.captured(3).isEmpty()) {
+        if (match.captured(2).isEmpty()) {
+            sections.Follow(match.captured(5));
+        } else if (!match.captured(3).isEmpty()) {
             origin = true;
-            Keep(listing, listedLine, {}, match.captured(2).toUInt(nullptr, 16));
+            const uint32_t offset = match.captured(2).toUInt(nullptr, 16);
+            sections.Note(offset, NasmListedBytes(line));
+            if (Keep(listing, listedLine, {}, offset))
+                sectionOf.append(sections.Current());
         }
     }
+    const QList<uint32_t> starts = sections.FileStarts(listing.Origin);
+    for (qsizetype i = 0; i < listing.Lines.size(); ++i)
+        listing.Lines[i].Offset += starts[sectionOf[i]];
     return listing;
 }
 

@@ -22,9 +22,10 @@ struct TListing {
 };
 
 // Reads a listing in the style of any of the three assemblers the workbench runs:
-// - NASM's (nasm -l): "     7 00000003 B409   <1>  mov ah, 09h": the line number, the offset, the
-//   code, a nesting mark for macro and include lines (whose code counts to the line that
-//   brought them in), the source;
+// - NASM's (nasm -l): "     7 00000003 B409   <1>  mov ah, 09h": the line number, the offset in
+//   its section, the code, a nesting mark for macro and include lines (whose code counts to the
+//   line that brought them in), the source; each line is kept with its offset in the file that
+//   nasm -f bin writes, its section's place there added;
 // - Tasm's: "      6  0000  B8 0000s     start: mov ax, @data": the line number, a four-digit
 //   offset, the code, the source, the segment followed from its directives (.CODE, .DATA,
 //   NAME SEGMENT, NAME ENDS);

@@ -3,7 +3,7 @@
 TSliceTimer::TSliceTimer(long long microseconds, std::function<void()> atEnd)
     : thread_([this, microseconds, atEnd = std::move(atEnd)] {
         std::unique_lock lock(mutex_);
-        if (!ended_.wait_for(lock, std::chrono::microseconds(microseconds), [this] { return finished_; }))
+        while (!ended_.wait_for(lock, std::chrono::microseconds(microseconds), [this] { return finished_; }))
             atEnd();
     })
 {

@@ -5,8 +5,10 @@
 #include <mutex>
 #include <thread>
 
-// Calls a function on a thread of its own once a time has passed, unless it is ended first:
-// the end of a time slice of a run that another thread is busy with.
+// Calls a function on a thread of its own each time a time has passed, until it is ended: the
+// end of a time slice of a run that another thread is busy with. A stop asked for just before
+// the emulator starts running is lost by the emulator, so the end of a slice is asked for again
+// until the slice does end.
 class TSliceTimer {
 public:
     TSliceTimer(long long microseconds, std::function<void()> atEnd);

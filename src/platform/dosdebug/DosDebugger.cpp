@@ -48,14 +48,10 @@ TDosStop TDosDebugger::RunFree(std::optional<uint32_t> until)
     const bool temporary = until && !machine_.Breakpoints().contains(*until);
     if (temporary)
         machine_.SetBreakpoint(*until);
-    runningFree_ = true;
-    const TDosStop stop = breakRequested_ ? TDosStop{TDosStopReason::Break, {}, -1, machine_.Registers()} : machine_.Continue();
-    runningFree_ = false;
+    const TDosStop stop = machine_.Continue();
     if (temporary)
         machine_.RemoveBreakpoint(*until);
     resume_ = [this, until] { return RunFree(until); };
-    breakRequested_ = false;
-    machine_.ClearBreak();
     return stop;
 }
 
@@ -90,20 +86,14 @@ TDosStop TDosDebugger::Resume()
 }
 
 // Instruction after instruction until the goal is reached, the program stops for another
-// reason, or Break comes.
+// reason, or Break comes (each step of the machine stops for it).
 TDosStop TDosDebugger::RunStep(const TStepGoal& goal)
 {
     resume_ = [this, goal] { return RunStep(goal); };
     TDosStop stop;
     do {
-        if (breakRequested_) {
-            stop = {TDosStopReason::Break, {}, -1, machine_.Registers()};
-            break;
-        }
         stop = StepOnce(goal);
     } while (stop.Reason == TDosStopReason::Stepped && !Reached(goal));
-    breakRequested_ = false;
-    machine_.ClearBreak();
     return stop;
 }
 
@@ -131,11 +121,12 @@ TDosStop TDosDebugger::StepOver()
     return ContinueToReturn();
 }
 
-// Taken up again after a wait for a key, the call goes on to its return.
+// Taken up again after a wait for a key or a Break that only let keys in, the call goes on to
+// its return.
 TDosStop TDosDebugger::ContinueToReturn()
 {
     const TDosStop stop = machine_.RunToReturn(pendingReturn_->first, pendingReturn_->second);
-    if (stop.Reason != TDosStopReason::WaitingForKey)
+    if (stop.Reason == TDosStopReason::Stepped)
         pendingReturn_.reset();
     return stop;
 }
@@ -172,21 +163,19 @@ bool TDosDebugger::StepBack(bool byInstruction)
     return went;
 }
 
-void TDosDebugger::Break()
-{
-    breakRequested_ = true;
-    if (runningFree_)
-        machine_.Break();
-}
-
-QList<TBreakpoint> TDosDebugger::SetBreakpoints(const QList<TBreakpoint>& wanted)
+QString TDosDebugger::SetBreakpoints(const QList<TBreakpoint>& wanted)
 {
     QList<TBreakpoint> set;
     QList<uint32_t> addresses;
+    QList<int> withoutCode;
     for (TBreakpoint breakpoint : wanted) {
-        const std::optional<uint32_t> address = map_.AddressOf(breakpoint.Line);
-        if (GdbCommands::SamePath(breakpoint.File) != map_.Source() || !address)
+        if (GdbCommands::SamePath(breakpoint.File) != map_.Source())
             continue;
+        const std::optional<uint32_t> address = map_.AddressOf(breakpoint.Line);
+        if (!address) {
+            withoutCode.append(breakpoint.Line);
+            continue;
+        }
         breakpoint.Address = *address;
         breakpoint.Number = int(set.size()) + 1;
         set.append(breakpoint);
@@ -199,7 +188,30 @@ QList<TBreakpoint> TDosDebugger::SetBreakpoints(const QList<TBreakpoint>& wanted
     for (uint32_t address : addresses)
         machine_.SetBreakpoint(address);
     breakpoints_ = set;
-    return set;
+    QList<int> untold;
+    for (int line : std::as_const(withoutCode)) {
+        if (!withoutCode_.contains(line))
+            untold.append(line);
+    }
+    withoutCode_ = withoutCode;
+    return NotSetNotice(untold);
+}
+
+// Why breakpoints on these lines of the program's source are not set: no code of the program
+// comes from them, or no listing tells where any line's code is.
+QString TDosDebugger::NotSetNotice(const QList<int>& lines) const
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList numbers;
+    for (int line : lines)
+        numbers.append(QString::number(line));
+    const bool one = lines.size() == 1;
+    const QString which = one ? QStringLiteral("No breakpoint at line %1: ").arg(numbers.first())
+                              : QStringLiteral("No breakpoints at lines %1: ").arg(numbers.join(QStringLiteral(", ")));
+    if (map_.IsEmpty())
+        return which + QStringLiteral("there is no listing (.lst) beside the program to tell where its lines are.");
+    return which + (one ? QStringLiteral("the line has no code.") : QStringLiteral("the lines have no code."));
 }
 
 QString TDosDebugger::SetRegister(const QString& name, quint64 value)

@@ -6,12 +6,12 @@
 #include "DosSourceMap.h"
 #include "DosStateReader.h"
 
-#include <atomic>
 #include <optional>
 
 // The debugging commands on a DOS machine, by source line or by instruction, each run to its
-// stop on the caller's thread (Break may come from any thread). A command that stops because
-// the program waits for a key is taken up again by Resume once the key is fed.
+// stop on the caller's thread. Break may come from any thread, before a command or during it:
+// whatever the command runs stops for it. A command that stops because the program waits for
+// a key, or for a Break that only let keys in, is taken up again by Resume.
 class TDosDebugger {
 public:
     TDosDebugger();
@@ -26,10 +26,14 @@ public:
     // The command that waited for a key, again.
     TDosStop Resume();
     bool StepBack(bool byInstruction);
-    void Break();
+    void Break() { machine_.Break(); }
+    // Forgets a Break that came after the stop it was meant for.
+    void ClearBreak() { machine_.ClearBreak(); }
 
-    // Sets those of the breakpoints that are in the program's source; returns them with their addresses.
-    QList<TBreakpoint> SetBreakpoints(const QList<TBreakpoint>& wanted);
+    // Sets those of the breakpoints that are in the program's source (Breakpoints() has them with
+    // their addresses); returns what to tell the user of those newly wanted on lines without code,
+    // or empty.
+    QString SetBreakpoints(const QList<TBreakpoint>& wanted);
     const QList<TBreakpoint>& Breakpoints() const { return breakpoints_; }
     // Why the register cannot be set; empty when it is.
     QString SetRegister(const QString& name, quint64 value);
@@ -60,13 +64,13 @@ private:
     TDosStop StepOver();
     TDosStop ContinueToReturn();
     TDosStop RunFree(std::optional<uint32_t> until);
+    QString NotSetNotice(const QList<int>& lines) const;
 
     TDosMachine machine_;
     TDosSourceMap map_;
     QList<TBreakpoint> breakpoints_;
+    QList<int> withoutCode_; // the lines of the breakpoints last wanted that have no code
     TDosStateReader reader_{map_};
-    std::atomic<bool> breakRequested_{false};
-    std::atomic<bool> runningFree_{false};
     // Where a call or interrupt stepped over returns to, and the stack pointer there, while it runs.
     std::optional<std::pair<uint32_t, uint16_t>> pendingReturn_;
     // Whether a step out has run the return from its frame.

@@ -25,6 +25,7 @@ TDosSession::TDosSession(QObject* parent)
     connect(screenTimer_, &QTimer::timeout, this, [this]() { ShowScreen(debugger_.Screen()); });
 }
 
+// Whatever the machine's thread runs stops for the Break within a time slice: the wait is short.
 TDosSession::~TDosSession()
 {
     ending_ = true;
@@ -41,7 +42,7 @@ void TDosSession::Start(const TDebugLaunch& launch)
     Post([this, launch]() {
         if (const QString failure = debugger_.Load(launch); !failure.isEmpty())
             return TDosStop{TDosStopReason::None, failure};
-        debugger_.SetBreakpoints(launch.Breakpoints);
+        Tell(debugger_.SetBreakpoints(launch.Breakpoints));
         if (launch.StopAtEntry)
             return TDosStop{TDosStopReason::Stepped, {}, -1, {}};
         return debugger_.Continue();
@@ -108,10 +109,7 @@ void TDosSession::SetBreakpoints(const QList<TBreakpoint>& wanted)
         wantedBreakpoints_ = wanted;
         debugger_.Break();
     } else if (phase_ == TPhase::Stopped) {
-        WhileStopped([this, wanted]() {
-            debugger_.SetBreakpoints(wanted);
-            return QString();
-        });
+        WhileStopped([this, wanted]() { return debugger_.SetBreakpoints(wanted); });
         emit BreakpointsChanged();
     }
 }
@@ -196,20 +194,21 @@ void TDosSession::Post(std::function<TDosStop()> command)
 // breakpoints; then the stop as the CPU window shows it.
 TDosSession::TOutcome TDosSession::RunOnMachine(const std::function<TDosStop()>& command)
 {
+    if (ending_)
+        return {};
     TakeInbox();
     TDosStop stop = command();
     for (;;) {
         if (ending_)
             return {};
         const bool keysCame = TakeInbox();
-        if (stop.Reason == TDosStopReason::Break && !userBreak_.exchange(false))
+        if (stop.Reason == TDosStopReason::Break && !userBreak_)
             stop = debugger_.Resume();
         else if (stop.Reason == TDosStopReason::WaitingForKey && keysCame)
             stop = debugger_.Resume();
         else
             break;
     }
-    userBreak_ = false;
     TOutcome outcome;
     outcome.Stop = stop;
     if (stop.Reason != TDosStopReason::None && stop.Reason != TDosStopReason::Ended
@@ -229,7 +228,7 @@ bool TDosSession::TakeInbox()
         debugger_.FeedKey(key);
     keys_.clear();
     if (wantedBreakpoints_)
-        debugger_.SetBreakpoints(*wantedBreakpoints_);
+        Tell(debugger_.SetBreakpoints(*wantedBreakpoints_));
     wantedBreakpoints_.reset();
     if (watch_) {
         debugger_.Watch(watch_->first, watch_->second);
@@ -238,10 +237,26 @@ bool TDosSession::TakeInbox()
     return keysCame;
 }
 
+// On the machine's thread: a notice for the status bar now, kept to go with the end of the
+// program should the command end it.
+void TDosSession::Tell(const QString& notice)
+{
+    if (notice.isEmpty())
+        return;
+    QMetaObject::invokeMethod(this, [this, notice]() {
+        notice_ = notice;
+        emit Message(notice);
+    }, Qt::QueuedConnection);
+}
+
 void TDosSession::Finished(const TOutcome& outcome)
 {
     busy_ = false;
     screenTimer_->stop();
+    const QString notice = std::exchange(notice_, QString());
+    // A Break the user gave while the program ran is answered by this stop, whatever its reason.
+    const bool broken = userBreak_.exchange(false);
+    debugger_.ClearBreak();
     if (phase_ == TPhase::Ended)
         return;
     ShowScreen(outcome.Screen);
@@ -253,10 +268,14 @@ void TDosSession::Finished(const TOutcome& outcome)
         End(stop.Text);
         return;
     case TDosStopReason::Ended:
-        End(QStringLiteral("The program exited with status %1.").arg(stop.ReturnCode));
+        End(QStringLiteral("The program exited with status %1. %2").arg(stop.ReturnCode).arg(notice).trimmed());
         return;
     case TDosStopReason::WaitingForKey:
         phase_ = TPhase::Running;
+        if (broken) {
+            Break();
+            return;
+        }
         emit Message(QStringLiteral("The program waits for a key: type it in its screen."));
         if (QMutexLocker lock(&inboxLock_); !keys_.isEmpty()) {
             lock.unlock();

@@ -64,6 +64,7 @@ private:
     TOutcome RunOnMachine(const std::function<TDosStop()>& command);
     // Does what came while the machine ran: keys typed, breakpoints changed.
     bool TakeInbox();
+    void Tell(const QString& notice);
     void Finished(const TOutcome& outcome);
     // Runs Work on the machine's thread while the program is stopped, and shows the stop again.
     void WhileStopped(const std::function<QString()>& work);
@@ -88,6 +89,7 @@ private:
     std::optional<QList<TBreakpoint>> wantedBreakpoints_;
     std::optional<std::pair<QString, int>> watch_;
     bool busy_ = false; // a command is on the machine's thread
+    QString notice_;    // told while the command ran
     std::atomic<bool> userBreak_{false};
     std::atomic<bool> ending_{false};
 };
