@@ -11,16 +11,12 @@
 #include <QProcess>
 #include <QtTest>
 
-namespace {
-
-bool Tool(const QString& program, const QStringList& arguments)
+bool TDebugDriver::Tool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
-
-} // namespace
 
 TDebugDriver::TDebugDriver()
 {
