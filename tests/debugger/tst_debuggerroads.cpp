@@ -104,6 +104,8 @@ private slots:
     void childrenEndWithTheSession_data();
     void childrenEndWithTheSession();
     void programWithoutExecuteBit();
+    void failedStartSaysItOnce_data();
+    void failedStartSaysItOnce();
     void registerEditWhileRunningIsRefused();
     void breakStopsWaitingProgram();
     void rebuiltProgramShowsNewSource();
@@ -542,6 +544,40 @@ void TestDebuggerRoads::programWithoutExecuteBit()
     Key(Qt::Key_F5);
     QTRY_VERIFY2(Status().contains(QStringLiteral("not marked executable")), qPrintable(Status()));
     QVERIFY(!Session() || !Session()->IsActive());
+}
+
+void TestDebuggerRoads::failedStartSaysItOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("stopAtEntry");
+    QTest::addColumn<bool>("breakpoint");
+    QTest::newRow("started to its first line") << "steps32.asm" << false << false;
+    QTest::newRow("started by a step") << "steps32.asm" << true << false;
+    QTest::newRow("started to a breakpoint") << "steps32.asm" << false << true;
+    QTest::newRow("started by a step, without symbols") << "nosyms64.asm" << true << false;
+    QTest::newRow("run without symbols") << "nosyms64.asm" << false << false;
+}
+
+// A program that cannot be run once gdb starts it (its execute bit gone after the Debug menu
+// looked) ends the session with gdb's one message, said once.
+void TestDebuggerRoads::failedStartSaysItOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, stopAtEntry);
+    QFETCH(bool, breakpoint);
+    TEditForm* editor = name.startsWith(QStringLiteral("nosyms")) ? BuildAndOpen(name, ExitsWith5, true) : Open(name);
+    QVERIFY(editor);
+    const QString program = editor->FileName.left(editor->FileName.lastIndexOf(u'.')) + QStringLiteral(".exe");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner));
+    TGdbSession session(nullptr);
+    QSignalSpy messages(&session, &TDebugBackEnd::Message);
+    QSignalSpy ended(&session, &TDebugBackEnd::Ended);
+    const QList<TBreakpoint> breakpoints = breakpoint ? QList<TBreakpoint>{{editor->FileName, 7}} : QList<TBreakpoint>();
+    session.Start({program, editor->FileName, {}, d_->Env().WorkDir(), QString(), breakpoints, stopAtEntry});
+    QTRY_VERIFY(!session.IsActive());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY2(ended[0][0].toString().contains(QStringLiteral("126")), qPrintable(ended[0][0].toString()));
+    QCOMPARE(messages.size(), 0);
 }
 
 // Ctrl+Break (Ctrl+Pause) stops a program that waits in a system call.
