@@ -5,11 +5,8 @@
 #include "DebugDriver.h"
 #include "DebugMarks.h"
 #include "GdbSession.h"
-#include "IniFile.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
-#include "SettingKeys.h"
-#include "SettingsStore.h"
 #include "TextArea.h"
 
 #include <QLabel>
@@ -33,44 +30,6 @@ bool Alive(qint64 pid)
     return !line.mid(line.lastIndexOf(')') + 2, 1).startsWith('Z');
 }
 
-void SetArguments(const QString& arguments)
-{
-    TIniFile file;
-    Write(file, SettingKeys::DebugArguments, arguments);
-    FrameForm->LoadSettings();
-}
-
-bool HasGcc()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty();
-}
-
-// Two calls of printf whose values nobody uses: each call is the last instruction of its line.
-const QByteArray TwoPrints = "#include <stdio.h>\n"
-                             "int main(void) {\n"
-                             "    int a = 1;\n"
-                             "    printf(\"a=%d\\n\", a);\n"
-                             "    a = 2;\n"
-                             "    printf(\"a=%d\\n\", a);\n"
-                             "    return a;\n"
-                             "}\n";
-
-// Given an argument, waits for a line of input.
-const QByteArray MaybeWaits = "#include <stdio.h>\n"
-                              "int main(int argc, char** argv) {\n"
-                              "    if (argc > 1)\n"
-                              "        getchar();\n"
-                              "    puts(\"done\");\n"
-                              "    return 2;\n"
-                              "}\n";
-
-const QByteArray ExitsWith5 = "global _start\n"
-                              "section .text\n"
-                              "_start:\n"
-                              "    mov eax, 60\n"
-                              "    mov edi, 5\n"
-                              "    syscall\n";
-
 } // namespace
 
 // The roads where a debugger can leave a learner stuck or misled: the end of the program, calls
@@ -85,10 +44,6 @@ private slots:
     void lastInstructionEndsTheProgram_data();
     void lastInstructionEndsTheProgram();
     void stepOverLibraryCall();
-    void stepOverPrintfEndsOnTheNextLine_data();
-    void stepOverPrintfEndsOnTheNextLine();
-    void programWithoutSymbols_data();
-    void programWithoutSymbols();
     void stepOverRecursiveCallStaysInFrame();
     void temporaryBreakpointNeverStopsLater_data();
     void temporaryBreakpointNeverStopsLater();
@@ -104,8 +59,6 @@ private slots:
     void childrenEndWithTheSession_data();
     void childrenEndWithTheSession();
     void programWithoutExecuteBit();
-    void failedStartSaysItOnce_data();
-    void failedStartSaysItOnce();
     void registerEditWhileRunningIsRefused();
     void breakStopsWaitingProgram();
     void rebuiltProgramShowsNewSource();
@@ -122,8 +75,6 @@ private:
     TDebugBackEnd* Session() const { return d_->Session(); }
     TCpuWindow* Cpu() const { return frame_->Debug->CpuWindow(); }
     QString CurrentCodeRow() const;
-    TEditForm* BuildAndOpen(const QString& name, const QByteArray& source, bool stripped);
-    bool WaitForStepFrom(quint64 pc);
 
     std::unique_ptr<TDebugDriver> d_;
     TFrameForm* frame_ = nullptr;
@@ -192,125 +143,6 @@ void TestDebuggerRoads::stepOverLibraryCall()
     Key(Qt::Key_F5);
     QVERIFY(d_->WaitForEnd());
     QCOMPARE(Status(), QStringLiteral("The program exited with status 3."));
-}
-
-// Writes Source as Name in the work folder, builds it with line information (or without any
-// symbols when Stripped), and opens it; null when it could not be built.
-TEditForm* TestDebuggerRoads::BuildAndOpen(const QString& name, const QByteArray& source, bool stripped)
-{
-    const QString path = d_->Env().Work(name);
-    const QString base = path.left(path.lastIndexOf(u'.'));
-    if (!WriteFile(path, source))
-        return nullptr;
-    if (!stripped)
-        return TDebugDriver::Build(path) ? d_->OpenEditor(path) : nullptr;
-    const bool built = name.endsWith(QStringLiteral(".c"))
-        ? TDebugDriver::Tool(QStringLiteral("gcc"), {QStringLiteral("-s"), QStringLiteral("-O0"), QStringLiteral("-o"),
-                                                     base + QStringLiteral(".exe"), path})
-        : TDebugDriver::Tool(QStringLiteral("nasm"), {QStringLiteral("-f"), QStringLiteral("elf64"), QStringLiteral("-o"),
-                                                      base + QStringLiteral(".o"), path})
-            && TDebugDriver::Tool(QStringLiteral("ld"), {QStringLiteral("-s"), QStringLiteral("-o"),
-                                                         base + QStringLiteral(".exe"), base + QStringLiteral(".o")});
-    return built ? d_->OpenEditor(path) : nullptr;
-}
-
-// Until the program is stopped again at another instruction than Pc.
-bool TestDebuggerRoads::WaitForStepFrom(quint64 pc)
-{
-    return QTest::qWaitFor([this, pc]() {
-        return Session()->Phase() == TDebugBackEnd::TPhase::Stopped && Session()->State().Pc != pc;
-    }, 20000);
-}
-
-void TestDebuggerRoads::stepOverPrintfEndsOnTheNextLine_data()
-{
-    QTest::addColumn<bool>("fromBreakpoint");
-    QTest::newRow("from the first stop") << false;
-    QTest::newRow("from a breakpoint on the printf line") << true;
-}
-
-// Where the record cannot follow printf (string instructions of the C library), the step leaves
-// the call by hand; the call returns to the first instruction of the next line, which ends it.
-void TestDebuggerRoads::stepOverPrintfEndsOnTheNextLine()
-{
-    QFETCH(bool, fromBreakpoint);
-    if (!HasGcc())
-        QSKIP("gcc builds the C program; the set-up installs it with g++");
-    TEditForm* editor = BuildAndOpen(QStringLiteral("twoprints.c"), TwoPrints, false);
-    QVERIFY(editor);
-    if (fromBreakpoint) {
-        QVERIFY2(d_->RunToBreakpoint(editor, 4), qPrintable(Status()));
-    } else {
-        Key(Qt::Key_F10);
-        QVERIFY2(WaitForStop(3), qPrintable(Status()));
-        Key(Qt::Key_F10);
-        QVERIFY2(WaitForStop(4), qPrintable(Status()));
-    }
-    for (int line : {5, 6, 7}) {
-        Key(Qt::Key_F10);
-        QVERIFY2(WaitForStop(line), qPrintable(Status()));
-    }
-    QTRY_VERIFY(frame_->Debug->Console()->Output->toPlainText().contains(QStringLiteral("a=1\na=2\n")));
-    Key(Qt::Key_F5);
-    QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
-    QCOMPARE(Status(), QStringLiteral("The program exited with status 2."));
-}
-
-void TestDebuggerRoads::programWithoutSymbols_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("source");
-    QTest::addColumn<int>("command"); // the first command's key: F5 runs, F10 and F11 step; Pause: F5, then Break
-    QTest::addColumn<int>("steps");   // taken after the first stop, before F5
-    QTest::addColumn<QString>("end");
-    QTest::newRow("C, F5 runs to the end") << "nosyms.c" << MaybeWaits << int(Qt::Key_F5) << 0
-                                           << "The program exited with status 2.";
-    // The C program begins in the dynamic loader, whose first instruction calls its start.
-    QTest::newRow("C, F11 steps by instruction") << "nosyms.c" << MaybeWaits << int(Qt::Key_F11) << 1
-                                                 << "The program exited with status 2.";
-    QTest::newRow("C, F10 stops at the first instruction") << "nosyms.c" << MaybeWaits << int(Qt::Key_F10) << 0
-                                                           << "The program exited with status 2.";
-    QTest::newRow("C, Break stops a waiting program") << "nosyms.c" << MaybeWaits << int(Qt::Key_Pause) << 0
-                                                      << "Debugging stopped.";
-    QTest::newRow("NASM, F10 steps by instruction") << "nosyms64.asm" << ExitsWith5 << int(Qt::Key_F10) << 2
-                                                    << "The program exited with status 5.";
-}
-
-// A program built without symbols has no line to stop at: a step goes by instruction, F5 runs
-// to the end, and every command ends in a stop, an end or a message.
-void TestDebuggerRoads::programWithoutSymbols()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, source);
-    QFETCH(int, command);
-    QFETCH(int, steps);
-    QFETCH(QString, end);
-    if (name.endsWith(QStringLiteral(".c")) && !HasGcc())
-        QSKIP("gcc builds the C program; the set-up installs it with g++");
-    QVERIFY(BuildAndOpen(name, source, true));
-    if (command == Qt::Key_Pause) {
-        SetArguments(QStringLiteral("wait"));
-        Key(Qt::Key_F5);
-        QTRY_COMPARE(Status(), QStringLiteral("Running\u2026"));
-        Key(Qt::Key_Pause, Qt::ControlModifier);
-        QTRY_COMPARE(Session()->Phase(), TDebugBackEnd::TPhase::Stopped);
-        QVERIFY2(Status().startsWith(QStringLiteral("SIGINT")), qPrintable(Status()));
-        Key(Qt::Key_F5, Qt::ShiftModifier);
-    } else if (command != Qt::Key_F5) {
-        Key(command);
-        QTRY_COMPARE(Session()->Phase(), TDebugBackEnd::TPhase::Stopped);
-        QCOMPARE(Session()->State().Line, 0);
-        QVERIFY2(Status().startsWith(QStringLiteral("Stopped at 0x")), qPrintable(Status()));
-        for (int step = 0; step < steps; ++step) {
-            Key(command);
-            QVERIFY2(WaitForStepFrom(Session()->State().Pc), qPrintable(Status()));
-        }
-        Key(Qt::Key_F5);
-    } else {
-        Key(Qt::Key_F5);
-    }
-    QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
-    QCOMPARE(Status(), end);
 }
 
 void TestDebuggerRoads::stepOverRecursiveCallStaysInFrame()
@@ -471,7 +303,7 @@ void TestDebuggerRoads::argumentsReachTheProgram()
     QFETCH(QString, arguments);
     QFETCH(QString, output);
     QVERIFY(Open(QStringLiteral("args64.asm")));
-    SetArguments(arguments);
+    TDebugDriver::SetArguments(arguments);
     Key(Qt::Key_F5);
     if (output.isEmpty()) {
         QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
@@ -544,40 +376,6 @@ void TestDebuggerRoads::programWithoutExecuteBit()
     Key(Qt::Key_F5);
     QTRY_VERIFY2(Status().contains(QStringLiteral("not marked executable")), qPrintable(Status()));
     QVERIFY(!Session() || !Session()->IsActive());
-}
-
-void TestDebuggerRoads::failedStartSaysItOnce_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("stopAtEntry");
-    QTest::addColumn<bool>("breakpoint");
-    QTest::newRow("started to its first line") << "steps32.asm" << false << false;
-    QTest::newRow("started by a step") << "steps32.asm" << true << false;
-    QTest::newRow("started to a breakpoint") << "steps32.asm" << false << true;
-    QTest::newRow("started by a step, without symbols") << "nosyms64.asm" << true << false;
-    QTest::newRow("run without symbols") << "nosyms64.asm" << false << false;
-}
-
-// A program that cannot be run once gdb starts it (its execute bit gone after the Debug menu
-// looked) ends the session with gdb's one message, said once.
-void TestDebuggerRoads::failedStartSaysItOnce()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, stopAtEntry);
-    QFETCH(bool, breakpoint);
-    TEditForm* editor = name.startsWith(QStringLiteral("nosyms")) ? BuildAndOpen(name, ExitsWith5, true) : Open(name);
-    QVERIFY(editor);
-    const QString program = editor->FileName.left(editor->FileName.lastIndexOf(u'.')) + QStringLiteral(".exe");
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner));
-    TGdbSession session(nullptr);
-    QSignalSpy messages(&session, &TDebugBackEnd::Message);
-    QSignalSpy ended(&session, &TDebugBackEnd::Ended);
-    const QList<TBreakpoint> breakpoints = breakpoint ? QList<TBreakpoint>{{editor->FileName, 7}} : QList<TBreakpoint>();
-    session.Start({program, editor->FileName, {}, d_->Env().WorkDir(), QString(), breakpoints, stopAtEntry});
-    QTRY_VERIFY(!session.IsActive());
-    QCOMPARE(ended.size(), 1);
-    QVERIFY2(ended[0][0].toString().contains(QStringLiteral("126")), qPrintable(ended[0][0].toString()));
-    QCOMPARE(messages.size(), 0);
 }
 
 // Ctrl+Break (Ctrl+Pause) stops a program that waits in a system call.

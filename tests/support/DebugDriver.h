@@ -37,6 +37,8 @@ public:
     static QString Sample(const QString& name);
     // Builds Source (a full path) into its .exe beside it; false when a tool failed.
     static bool Build(const QString& source);
+    // The arguments the Debug menu gives the program, as Debug | Arguments sets them.
+    static void SetArguments(const QString& arguments);
     // Runs a build tool to its end; false when it failed.
     static bool Tool(const QString& program, const QStringList& arguments);
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
