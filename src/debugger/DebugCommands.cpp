@@ -54,6 +54,11 @@ TDebugCommands::TDebugCommands(TWorkbench* workbench)
         ShowStatus(QStringLiteral("Running\u2026"));
         ShowCurrentLine(QString(), 0);
     });
+    // An edit that moves the stopped line moves what the status bar says of it.
+    connect(marks_, &TDebugMarks::CurrentLineMoved, this, [this]() {
+        if (IsStopped())
+            ShowStatus(StopText());
+    });
     // A window opened on a file shows the file's breakpoints.
     connect(workbench_->WindowArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (auto* editor = qobject_cast<TEditForm*>(window); editor && !editor->FileName.isEmpty())
@@ -458,6 +463,16 @@ void TDebugCommands::ShowStop()
     TCpuWindow* cpu = ShownCpuWindow();
     cpu->ShowState(state, session_->Breakpoints());
     cpu->SetStopped(true);
+    ShowCurrentLine(state.File, state.Line);
+    ShowStatus(StopText());
+    UpdateActions();
+}
+
+// Where the program stopped and what Step Back can do; the line is where the editor's mark of
+// it stands, which an edit may have moved.
+QString TDebugCommands::StopText() const
+{
+    const TStopState& state = session_->State();
     const QString where = state.Width == 2 ? CpuText::Address(state, state.Pc, u"cs")
                                            : QStringLiteral("0x%1").arg(state.Pc, 0, 16);
     QString text;
@@ -466,7 +481,9 @@ void TDebugCommands::ShowStop()
     else if (!state.SignalName.isEmpty())
         text = QStringLiteral("%1 at %2").arg(state.SignalName, where);
     else if (state.Line > 0)
-        text = QStringLiteral("Stopped at line %1 of %2").arg(state.Line).arg(QFileInfo(state.File).fileName());
+        text = QStringLiteral("Stopped at line %1 of %2")
+                   .arg(marks_->CurrentLine() > 0 ? marks_->CurrentLine() : state.Line)
+                   .arg(QFileInfo(state.File).fileName());
     else
         text = QStringLiteral("Stopped at ") + where;
     if (session_->CanStepBack())
@@ -474,9 +491,7 @@ void TDebugCommands::ShowStop()
                     .arg(session_->StepsBack() == 1 ? "" : "s");
     else if (!session_->RecordNote().isEmpty())
         text += QStringLiteral("; ") + session_->RecordNote();
-    ShowStatus(text);
-    UpdateActions();
-    ShowCurrentLine(state.File, state.Line);
+    return text;
 }
 
 // The editor holding the stopped line shows it marked; the mark goes when the program goes on.

@@ -82,6 +82,7 @@ private:
     QString SourceOf(const QString& program) const;
     QString ProgramToDebug() const;
     void ShowStop();
+    QString StopText() const;
     void ShowEnd(const QString& reason);
     void ShowStatus(const QString& text);
     void UpdateActions();

@@ -23,12 +23,19 @@ bool TDebugMarks::Toggle(const QString& file, int line)
     return set;
 }
 
+// The area's edits are followed from now on.
+void TDebugMarks::Watch(TTextArea* area)
+{
+    if (marked_.contains(area))
+        return;
+    connect(area, &QObject::destroyed, this, [this, area]() { marked_.remove(area); });
+    connect(area, &TTextArea::textChanged, this, [this, area]() { Follow(area); });
+    marked_.insert(area, {});
+}
+
 void TDebugMarks::ShowIn(TTextArea* area, const QString& file)
 {
-    if (!marked_.contains(area)) {
-        connect(area, &QObject::destroyed, this, [this, area]() { marked_.remove(area); });
-        connect(area, &TTextArea::textChanged, this, [this, area]() { Follow(area); });
-    }
+    Watch(area);
     TMarked& marked = marked_[area];
     for (int id : std::as_const(marked.Ids))
         area->lineMarks().Remove(id);
@@ -57,6 +64,8 @@ void TDebugMarks::MarkWindows(const QString& file, TTextArea* except)
 // takes their lines, and the file's other windows show them.
 void TDebugMarks::Follow(TTextArea* area)
 {
+    if (area == currentArea_)
+        FollowCurrent();
     const TMarked& marked = marked_.value(area);
     if (marked.Ids.isEmpty())
         return;
@@ -79,5 +88,23 @@ void TDebugMarks::ShowCurrent(TTextArea* area, int line)
         currentArea_->lineMarks().Remove(currentMark_);
     currentArea_ = area;
     currentLine_ = line;
-    currentMark_ = area ? area->lineMarks().Add(line - 1, CurrentLineColor) : 0;
+    currentMark_ = 0;
+    if (!area)
+        return;
+    Watch(area);
+    currentMark_ = area->lineMarks().Add(line - 1, CurrentLineColor);
+}
+
+int TDebugMarks::CurrentLine() const
+{
+    return currentArea_ ? currentLine_ : 0;
+}
+
+void TDebugMarks::FollowCurrent()
+{
+    const int line = int(currentArea_->lineMarks().Line(currentMark_)) + 1;
+    if (line <= 0 || line == currentLine_)
+        return;
+    currentLine_ = line;
+    emit CurrentLineMoved(line);
 }

@@ -12,7 +12,7 @@ class TTextArea;
 // The debugger's marks in the editor windows. Breakpoints belong to a file: one table of lines
 // for each file name, shown by every window of that file; an edit in one window moves its
 // marks, and the table and the file's other windows follow. The line the program stopped at is
-// marked too.
+// marked too, and moves with the edits as the breakpoints do.
 class TDebugMarks : public QObject {
     Q_OBJECT
 
@@ -34,11 +34,19 @@ public:
     void Attach(TTextArea* area, const QString& file);
     // Marks the line the program stopped at; a null area clears the mark.
     void ShowCurrent(TTextArea* area, int line);
+    // The line (from 1) the stopped line's mark stands on now; 0 without the mark.
+    int CurrentLine() const;
+
+signals:
+    // An edit moved the stopped line's mark to Line (from 1).
+    void CurrentLineMoved(int line);
 
 private:
+    void Watch(TTextArea* area);
     void ShowIn(TTextArea* area, const QString& file);
     void MarkWindows(const QString& file, TTextArea* except = nullptr);
     void Follow(TTextArea* area);
+    void FollowCurrent();
 
     struct TMarked {
         QString File;

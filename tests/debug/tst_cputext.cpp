@@ -17,6 +17,8 @@ private slots:
     void changesAreComparedByAddress_data();
     void changesAreComparedByAddress();
     void registersReadByNumber();
+    void lineStarts_data();
+    void lineStarts();
 };
 
 void TestCpuText::registerParts_data()
@@ -146,6 +148,29 @@ void TestCpuText::registersReadByNumber()
     QCOMPARE(now[0].Value, quint64(6));
     QVERIFY(now[0].Changed);
     QVERIFY(!now[1].Changed);
+}
+
+void TestCpuText::lineStarts_data()
+{
+    QTest::addColumn<quint64>("pc");
+    QTest::addColumn<bool>("starts");
+    // The line table of a C program's main: the call of line 4 returns to the first
+    // instruction of line 5.
+    QTest::newRow("first instruction of a line") << quint64(0x555555555161) << true;
+    QTest::newRow("inside a line") << quint64(0x555555555150) << false;
+    QTest::newRow("end of the code") << quint64(0x555555555186) << false;
+    QTest::newRow("outside the table") << quint64(0x7ffff7e00000) << false;
+}
+
+void TestCpuText::lineStarts()
+{
+    QFETCH(quint64, pc);
+    QFETCH(bool, starts);
+    const TMiRecord record = ParseMiRecord(
+        "^done,lines=[{pc=\"0x0000555555555139\",line=\"2\"},{pc=\"0x0000555555555148\",line=\"4\"},"
+        "{pc=\"0x0000555555555161\",line=\"5\"},{pc=\"0x0000555555555168\",line=\"6\"},"
+        "{pc=\"0x0000555555555186\",line=\"0\"}]");
+    QCOMPARE(StopStateReader::StartsLine(record.Results[u"lines"], pc), starts);
 }
 
 QTEST_APPLESS_MAIN(TestCpuText)

@@ -50,6 +50,8 @@ private slots:
     void adaptersGiveSourceLines();
     void editorShowsStoppedLineAndBreakpoints();
     void breakpointsMoveWithEdits();
+    void stoppedLineMovesWithEdits_data();
+    void stoppedLineMovesWithEdits();
     void programOutputGoesToConsole();
     void runToCursorAndEditRegister();
     void silentGdbEndsTheSession();
@@ -357,6 +359,65 @@ void TestDebugger::breakpointsMoveWithEdits()
     QTest::keyClick(editor->Memo1, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(editor->Memo1, Qt::Key_Delete);
     QCOMPARE(frame_->Debug->BreakpointLines(editor->FileName), QList<int>({7, 10}));
+}
+
+void TestDebugger::stoppedLineMovesWithEdits_data()
+{
+    QTest::addColumn<bool>("onBreakpoint"); // stopped at line 7 by its breakpoint, else by a step
+    QTest::addColumn<int>("editLine");      // where the caret goes: the line's start
+    QTest::addColumn<bool>("lineEnd");      // the line's end instead
+    QTest::addColumn<QString>("typed");     // typed there, "\n" for Return; empty: the line is deleted
+    QTest::addColumn<int>("movedTo");
+    QTest::newRow("line typed at the top, on a breakpoint") << true << 1 << false << "; a\n" << 8;
+    QTest::newRow("line typed at the top, after a step") << false << 1 << false << "; a\n" << 8;
+    QTest::newRow("line typed at the start of the stopped line") << false << 7 << false << "; a\n" << 8;
+    QTest::newRow("Return typed at the end of the line above") << true << 6 << true << "\n; a" << 8;
+    QTest::newRow("line deleted above") << true << 4 << false << "" << 6;
+    QTest::newRow("line typed below") << false << 9 << false << "; a\n" << 7;
+}
+
+// The mark of the line about to run stays with its text, as the breakpoints do, and the status
+// bar names the line where it stands.
+void TestDebugger::stoppedLineMovesWithEdits()
+{
+    QFETCH(bool, onBreakpoint);
+    QFETCH(int, editLine);
+    QFETCH(bool, lineEnd);
+    QFETCH(QString, typed);
+    QFETCH(int, movedTo);
+    TEditForm* editor = OpenSample(QStringLiteral("steps32"));
+    QVERIFY(editor);
+    if (onBreakpoint) {
+        QVERIFY2(RunToBreakpoint(editor, 7), qPrintable(Status()));
+    } else {
+        QVERIFY2(RunToBreakpoint(editor, 6), qPrintable(Status()));
+        Key(Qt::Key_F10);
+        QVERIFY2(WaitForStop(7), qPrintable(Status()));
+    }
+    QVERIFY2(Status().startsWith(QStringLiteral("Stopped at line 7 ")), qPrintable(Status()));
+    TTextArea* area = editor->Memo1;
+    const QString stoppedText = area->buffer().LineText(6);
+    area->setCaret(area->buffer().LineStart(editLine - 1) + (lineEnd ? area->buffer().LineLength(editLine - 1) : 0));
+    if (typed.isEmpty()) {
+        QTest::keyClick(area, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(area, Qt::Key_Delete);
+    } else {
+        const QStringList lines = typed.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(area, Qt::Key_Return);
+            QTest::keyClicks(area, lines[i]);
+        }
+    }
+    QCOMPARE(area->buffer().LineText(movedTo - 1), stoppedText);
+    QCOMPARE(area->lineMarks().ColorOf(movedTo - 1), TDebugMarks::CurrentLineColor);
+    if (movedTo != 7)
+        QVERIFY(area->lineMarks().ColorOf(6) != TDebugMarks::CurrentLineColor);
+    QVERIFY2(Status().startsWith(QStringLiteral("Stopped at line %1 ").arg(movedTo)), qPrintable(Status()));
+    // A breakpoint toggled elsewhere draws the file's marks again: the stopped line's stays put.
+    editor->ShowLine(10);
+    Key(Qt::Key_F9);
+    QCOMPARE(area->lineMarks().ColorOf(movedTo - 1), TDebugMarks::CurrentLineColor);
 }
 
 // The Linux road of the workbench (the adapters beside the program) gives line information.

@@ -5,11 +5,8 @@
 #include "DebugDriver.h"
 #include "DebugMarks.h"
 #include "GdbSession.h"
-#include "IniFile.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
-#include "SettingKeys.h"
-#include "SettingsStore.h"
 #include "TextArea.h"
 
 #include <QLabel>
@@ -31,13 +28,6 @@ bool Alive(qint64 pid)
         return false;
     const QByteArray line = stat.readAll();
     return !line.mid(line.lastIndexOf(')') + 2, 1).startsWith('Z');
-}
-
-void SetArguments(const QString& arguments)
-{
-    TIniFile file;
-    Write(file, SettingKeys::DebugArguments, arguments);
-    FrameForm->LoadSettings();
 }
 
 } // namespace
@@ -313,7 +303,7 @@ void TestDebuggerRoads::argumentsReachTheProgram()
     QFETCH(QString, arguments);
     QFETCH(QString, output);
     QVERIFY(Open(QStringLiteral("args64.asm")));
-    SetArguments(arguments);
+    TDebugDriver::SetArguments(arguments);
     Key(Qt::Key_F5);
     if (output.isEmpty()) {
         QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));

@@ -2,8 +2,11 @@
 
 #include "DebugCommands.h"
 #include "GdbSession.h"
+#include "IniFile.h"
 #include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "SettingKeys.h"
+#include "SettingsStore.h"
 #include "WorkbenchFixture.h"
 
 #include <QFileInfo>
@@ -11,16 +14,19 @@
 #include <QProcess>
 #include <QtTest>
 
-namespace {
-
-bool Tool(const QString& program, const QStringList& arguments)
+bool TDebugDriver::Tool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-} // namespace
+void TDebugDriver::SetArguments(const QString& arguments)
+{
+    TIniFile file;
+    Write(file, SettingKeys::DebugArguments, arguments);
+    FrameForm->LoadSettings();
+}
 
 TDebugDriver::TDebugDriver()
 {

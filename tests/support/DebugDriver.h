@@ -31,10 +31,16 @@ public:
     // .COM (or an .EXE when its header is in the source) and a listing in the work folder, and
     // opens the source in an editor that has the focus; null when it could not be built.
     TEditForm* OpenDosProgram(const QString& source, const QString& program);
+    // Opens Source (a full path) in an editor that has the focus; null when it could not.
+    TEditForm* OpenEditor(const QString& source);
     // The sample of this name (steps32.asm) in the samples folder.
     static QString Sample(const QString& name);
     // Builds Source (a full path) into its .exe beside it; false when a tool failed.
     static bool Build(const QString& source);
+    // The arguments the Debug menu gives the program, as Debug | Arguments sets them.
+    static void SetArguments(const QString& arguments);
+    // Runs a build tool to its end; false when it failed.
+    static bool Tool(const QString& program, const QStringList& arguments);
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Until the program is stopped at Line; false when it never got there.
     bool WaitForStop(int line);
@@ -47,8 +53,6 @@ public:
     quint64 Register(const QString& name) const;
 
 private:
-    TEditForm* OpenEditor(const QString& source);
-
     std::unique_ptr<IsolatedEnvironment> env_;
     std::unique_ptr<TFrameForm> frame_;
 };

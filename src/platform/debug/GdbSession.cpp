@@ -13,6 +13,7 @@
 
 using namespace GdbCommands;
 using StopStateReader::Number;
+using StopStateReader::StartsLine;
 
 namespace {
 
@@ -95,10 +96,14 @@ void TGdbSession::ReadSourceFiles(const TMiValue& results)
     ownSources_ = files;
 }
 
-// The program stops where it begins: at main, else at _start, else at its very first
-// instruction.
+// The program stops where it begins: at main, else at _start, else (for a step) at its very
+// first instruction. A run of a program without source lines has nowhere to stop: it goes on.
 void TGdbSession::RunFromEntry(const QStringList& places)
 {
+    if (places.isEmpty() && !stopAtEntry_ && ownSources_ && ownSources_->isEmpty()) {
+        Run("-exec-run");
+        return;
+    }
     if (places.isEmpty()) {
         channel_->SendConsole(QStringLiteral("starti"), [this](const TMiRecord& answer) {
             if (answer.Class == u"error")
@@ -383,7 +388,8 @@ void TGdbSession::HandleStop(const TMiValue& results)
         HandleExit(results);
         return;
     }
-    if (results[u"signal-name"].Text == u"0") { // the record cannot follow an instruction
+    // gdb's own stop (signal 0): under the record, at an instruction it cannot follow.
+    if (results[u"signal-name"].Text == u"0" && recording_) {
         GoOnWithoutRecord();
         return;
     }
@@ -395,22 +401,30 @@ void TGdbSession::HandleStop(const TMiValue& results)
     }
     if (finishingStep_ && reason == u"function-finished") {
         finishingStep_ = false;
-        Run(current_);
+        FinishStepAfterReturn(results);
         return;
     }
     if (steppingOut_ > 0 && reason == u"end-stepping-range") {
         StepOutOneInstruction();
         return;
     }
+    TakeStop(results);
+}
+
+void TGdbSession::TakeStop(const TMiValue& results)
+{
     steppingOut_ = -1;
     finishingStep_ = false;
     RemoveTemporaries();
+    const QString reason = results[u"reason"].Text;
     CountStep(reason);
     const TMiValue& frame = results[u"frame"];
+    // Signal 0 is no signal of the program's: gdb stopped it (at its first instruction).
+    const bool ownStop = results[u"signal-name"].Text == u"0";
     next_ = state_;
     next_.Reason = reason;
-    next_.SignalName = results[u"signal-name"].Text;
-    next_.SignalMeaning = results[u"signal-meaning"].Text;
+    next_.SignalName = ownStop ? QString() : results[u"signal-name"].Text;
+    next_.SignalMeaning = ownStop ? QString() : results[u"signal-meaning"].Text;
     next_.Pc = Number(frame[u"addr"].Text);
     next_.File = frame[u"fullname"].Text;
     next_.Line = int(Number(frame[u"line"].Text));
@@ -447,6 +461,25 @@ void TGdbSession::GoOnWithoutRecord()
         }
         finishingStep_ = true;
         Run("-exec-finish --thread 1 --frame " + QByteArray::number(depth - state_.Depth - 1));
+    });
+}
+
+// Back in the frame the step began in, after a call the record could not follow: a return to
+// the first instruction of another line ends the step there; one into a line finishes that line.
+void TGdbSession::FinishStepAfterReturn(const TMiValue& results)
+{
+    const TMiValue& frame = results[u"frame"];
+    const QString file = frame[u"fullname"].Text;
+    const int line = int(Number(frame[u"line"].Text));
+    if (line <= 0 || (line == state_.Line && file == state_.File)) {
+        Run(current_);
+        return;
+    }
+    channel_->Send("-symbol-list-lines " + QuoteMiString(file), [this, results](const TMiRecord& answer) {
+        if (StartsLine(answer.Results[u"lines"], Number(results[u"frame"][u"addr"].Text)))
+            TakeStop(results);
+        else
+            Run(current_);
     });
 }
 

@@ -56,6 +56,8 @@ private:
     void Run(const QByteArray& command);
     void ResumeFailed(const QString& message);
     void HandleStop(const TMiValue& results);
+    void TakeStop(const TMiValue& results);
+    void FinishStepAfterReturn(const TMiValue& results);
     void HandleExit(const TMiValue& results);
     void GoOnWithoutRecord();
     void StartRecording();

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace StopStateReader {
 
 QStringList RegistersShown(int width)
@@ -46,6 +48,15 @@ QList<TStackFrame> Frames(const TMiValue& stack)
                        frame[u"fullname"].Text, int(Number(frame[u"line"].Text))});
     }
     return frames;
+}
+
+bool StartsLine(const TMiValue& lines, quint64 pc)
+{
+    const QList<TMiValue> entries = lines.Values();
+    // Line 0 marks the end of a run of code, not a line.
+    return std::any_of(entries.cbegin(), entries.cend(), [pc](const TMiValue& entry) {
+        return Number(entry[u"pc"].Text) == pc && Number(entry[u"line"].Text) > 0;
+    });
 }
 
 void Memory(const TMiValue& memory, TMemoryRegion& region)
