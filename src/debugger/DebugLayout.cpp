@@ -152,7 +152,10 @@ void TDebugLayout::End()
 TDebugLayout::TPlaces TDebugLayout::Places(QSize area) const
 {
     TPlaces places;
-    const QSize cpuSize = TCpuWindow::OpeningSize.boundedTo(area);
+    // The editor keeps its room beside the CPU window, on a narrow area half of it.
+    const int cpuWidth = std::min(TCpuWindow::OpeningSize.width(),
+                                  std::max(area.width() - TCpuWindow::EditorRoom, area.width() / 2));
+    const QSize cpuSize = QSize(cpuWidth, TCpuWindow::OpeningSize.height()).boundedTo(area);
     places.Cpu = PlaceOf(TKind::Cpu, QRect(QPoint(area.width() - cpuSize.width(), 0), cpuSize), area);
     if (program_) {
         const int working = places.Cpu.top() + (cpu_ ? cpu_->WorkingHeight() : 0);
