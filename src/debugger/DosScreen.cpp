@@ -186,19 +186,33 @@ QRect TDosScreen::CellRect(int row, int column) const
     return {origin_ + QPoint(column * cell_.width(), row * cell_.height()), cell_};
 }
 
+// Only the margins around what the program drew are left black.
 void TDosScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (image_.Mode == GraphicsMode || image_.Text.size() < TextBytes) {
-        painter.fillRect(rect(), Qt::black);
-        PaintPicture(painter);
-        return;
-    }
-    // Only the margins around the cells are left black.
-    const QRect cells(origin_, QSize(cell_.width() * TImage::Columns, cell_.height() * TImage::Rows));
-    for (const QRect& margin : QRegion(rect()).subtracted(cells))
+    const bool graphics = image_.Mode == GraphicsMode;
+    const bool drawn = graphics ? !picture_.isNull() : image_.Text.size() >= TextBytes;
+    const QRect covered = !drawn ? QRect() : graphics ? PictureRect() : TextRect();
+    for (const QRect& margin : QRegion(rect()).subtracted(covered))
         painter.fillRect(margin, Qt::black);
-    PaintText(painter);
+    if (drawn && graphics)
+        painter.drawImage(covered, picture_);
+    else if (drawn)
+        PaintText(painter);
+}
+
+QRect TDosScreen::TextRect() const
+{
+    return {origin_, QSize(cell_.width() * TImage::Columns, cell_.height() * TImage::Rows)};
+}
+
+// The picture enlarged by the largest whole factor that fits, in the middle.
+QRect TDosScreen::PictureRect() const
+{
+    const int factor = std::max(1, std::min(width() / TImage::Width, height() / TImage::Height));
+    QRect target(0, 0, TImage::Width * factor, TImage::Height * factor);
+    target.moveCenter(rect().center());
+    return target;
 }
 
 void TDosScreen::PaintText(QPainter& painter)
@@ -253,16 +267,6 @@ void TDosScreen::PaintCursor(QPainter& painter) const
     const int thickness = std::max(2, cell.height() / 8);
     const uint8_t attribute = uint8_t(image_.Text[TextOffset(row, column) + 1]);
     painter.fillRect(cell.adjusted(0, cell.height() - thickness, 0, 0), Foreground(attribute));
-}
-
-void TDosScreen::PaintPicture(QPainter& painter) const
-{
-    if (picture_.isNull())
-        return;
-    const int factor = std::max(1, std::min(width() / TImage::Width, height() / TImage::Height));
-    QRect target(0, 0, TImage::Width * factor, TImage::Height * factor);
-    target.moveCenter(rect().center());
-    painter.drawImage(target, picture_);
 }
 
 bool TDosScreen::event(QEvent* event)

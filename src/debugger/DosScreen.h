@@ -55,7 +55,8 @@ private:
     const QImage& CellImage(uint8_t character, uint8_t attribute);
     void PaintCell(QPainter& painter, uint8_t character, uint8_t attribute) const;
     void PaintCursor(QPainter& painter) const;
-    void PaintPicture(QPainter& painter) const;
+    QRect TextRect() const;
+    QRect PictureRect() const;
 
     TDosScreenImage image_;
     QImage picture_; // mode 13h in true colour, made when the image changes
