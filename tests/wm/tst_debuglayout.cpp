@@ -12,6 +12,7 @@
 #include "TextBuffer.h"
 
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBlock>
@@ -32,6 +33,7 @@ private slots:
     void sessionWindowsStandClear();
     void fileHandedOverComesInFront();
     void movedWindowKeepsItsPlace();
+    void programWindowIsOneOfTheArea();
 
 private:
     TEditForm* OpenMaximised(const QString& source, const QString& dosProgram);
@@ -273,6 +275,29 @@ void TestDebugLayout::movedWindowKeepsItsPlace()
     QTRY_COMPARE(ProgramWindow()->geometry(), moved);
     QCOMPARE(TIniFile().ReadString(QStringLiteral("Debug Windows"), QStringLiteral("Console"), QString()),
              QStringLiteral("%1,%2,%3,%4").arg(moved.left()).arg(moved.top()).arg(moved.width()).arg(moved.height()));
+}
+
+// The program's console is listed in the Window menu, and Tile Vert tiles it with the others.
+void TestDebugLayout::programWindowIsOneOfTheArea()
+{
+    TEditForm* editor = OpenMaximised(QStringLiteral("steps64.asm"), QString());
+    QVERIFY(editor);
+    QVERIFY2(d_->RunToBreakpoint(editor, 16), qPrintable(d_->Status()));
+    QMdiSubWindow* console = ProgramWindow();
+    QVERIFY(console);
+    TFrameForm* frame = d_->Frame();
+    emit frame->Window1->aboutToShow();
+    QStringList items;
+    for (const QAction* item : frame->Window1->actions())
+        items += item->text();
+    QVERIFY2(items.filter(console->windowTitle()).size() == 1, qPrintable(items.join(u'|')));
+    frame->TileVert->trigger();
+    const QList<QMdiSubWindow*> windows = frame->MDIArea->subWindowList();
+    QCOMPARE(windows.size(), 3);
+    const QSize area = frame->MDIArea->viewport()->size();
+    QCOMPARE(console->y(), 0);
+    QCOMPARE(console->height(), area.height());
+    QVERIFY2(std::abs(console->width() - area.width() / 3) <= 1, qPrintable(QString::number(console->width())));
 }
 
 QTEST_MAIN(TestDebugLayout)
