@@ -211,8 +211,12 @@ void TestDebugLayout::sessionWindowsStandClear()
     };
     // The workbench grows to hold the windows; the window manager takes its time.
     (void)QTest::qWaitFor([&]() { return Faults(parts(), area).isEmpty(); }, 5000);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QCoreApplication::applicationDirPath() + QStringLiteral("/debuglayout-")
-                                                          + QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0) + QStringLiteral(".png"));
+    // What a learner sees, kept beside the suite for each screen the suite runs on.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    screen->grabWindow(0).save(QStringLiteral("%1/debuglayout-%2-%3x%4@%5.png")
+                                   .arg(QCoreApplication::applicationDirPath(),
+                                        QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0))
+                                   .arg(screen->size().width()).arg(screen->size().height()).arg(screen->devicePixelRatio()));
     QVERIFY2(Faults(parts(), area).isEmpty(), qPrintable(Faults(parts(), area).join(QStringLiteral(", "))));
     QVERIFY(ProgramWindow()->windowTitle().contains(dosProgram.isEmpty() ? QStringLiteral("steps64.exe") : dosProgram));
     d_->Key(Qt::Key_F5);
