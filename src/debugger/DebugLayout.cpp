@@ -27,7 +27,8 @@ int ConsoleHeight(const TConsoleWindow& console, int lines)
     const QMargins margins = console.layout()->contentsMargins();
     const QPlainTextEdit& output = *console.Output;
     return margins.top() + margins.bottom() + console.layout()->spacing() + console.Input->sizeHint().height()
-        + 2 * output.frameWidth() + int(2 * output.document()->documentMargin()) + output.fontMetrics().lineSpacing() * lines;
+        + 2 * output.frameWidth() + int(2 * output.document()->documentMargin())
+        + output.fontMetrics().lineSpacing() * lines;
 }
 
 const TTextKey& PlaceKey(TKind kind)
@@ -107,7 +108,8 @@ void TDebugLayout::SetProgram(QMdiSubWindow* window, TKind kind)
 QSize TDebugLayout::Wanted() const
 {
     const QSize cpu = TCpuWindow::OpeningSize;
-    const int program = program_ ? ProgramFrame().height() + LeastProgramHeight(area_->screen()->availableGeometry().size()) : 0;
+    const QSize screen = area_->screen()->availableGeometry().size();
+    const int program = program_ ? ProgramFrame().height() + LeastProgramHeight(screen) : 0;
     return {cpu.width() + TCpuWindow::EditorRoom, cpu.height() + program};
 }
 
