@@ -50,12 +50,13 @@ TPaneSizes PaneSizes()
 TCpuWindow::TCpuWindow(QWidget* parent)
     : QMdiSubWindow(parent), CodePane(new TCodePane(this)), RegistersPane(new TRegistersPane(this)),
       FlagsPane(new TFlagsPane(this)), StackPane(new TStackPane(this)), MemoryPane(new TMemoryPane(this)),
-      Jumps(new QLabel(this)), Status(new QLabel(this))
+      Jumps(new QLabel(this)), Status(new QLabel(this)), top_(new QSplitter(Qt::Horizontal)),
+      outer_(new QSplitter(Qt::Vertical))
 {
     setWindowTitle(QStringLiteral("CPU"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Code, registers and flags above; memory and stack below, as the classic CPU windows had them.
-    auto* top = new QSplitter(Qt::Horizontal);
+    QSplitter* top = top_;
     top->addWidget(CodePane);
     top->addWidget(RegistersPane);
     top->addWidget(FlagsPane);
@@ -67,7 +68,7 @@ TCpuWindow::TCpuWindow(QWidget* parent)
     bottom->addWidget(StackPane);
     bottom->setStretchFactor(0, 3);
     bottom->setStretchFactor(1, 2);
-    auto* outer = new QSplitter(Qt::Vertical);
+    QSplitter* outer = outer_;
     outer->addWidget(top);
     outer->addWidget(bottom);
     outer->setStretchFactor(0, 3);
@@ -151,4 +152,16 @@ void TCpuWindow::SetPanesEnabled(bool enabled)
 void TCpuWindow::ShowMessage(const QString& text)
 {
     Status->setText(text);
+}
+
+int TCpuWindow::WorkingHeight() const
+{
+    return height() - outer_->sizes().value(1) - outer_->handleWidth();
+}
+
+void TCpuWindow::PlaceKeepingWork(const QRect& place)
+{
+    const int working = outer_->sizes().value(0);
+    setGeometry(place);
+    outer_->setSizes({working, std::max(0, outer_->height() - outer_->handleWidth() - working)});
 }

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 class QLabel;
+class QSplitter;
 class TCodePane;
 class TFlagsPane;
 class TMemoryPane;
@@ -34,6 +35,10 @@ public:
     // A new session begins.
     void Reset();
     void ShowMessage(const QString& text);
+    // The height that shows the code, registers and flags as now, memory and stack given up.
+    int WorkingHeight() const;
+    // Puts the window at Place; a change of height goes to the memory and stack first.
+    void PlaceKeepingWork(const QRect& place);
 
     TCodePane* CodePane;
     TRegistersPane* RegistersPane;
@@ -46,6 +51,8 @@ public:
 private:
     void SetPanesEnabled(bool enabled);
 
+    QSplitter* top_;   // code, registers and flags
+    QSplitter* outer_; // those above memory and stack
     TStopState shown_;
     QList<TBreakpoint> breakpoints_;
 };

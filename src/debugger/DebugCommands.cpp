@@ -5,6 +5,7 @@
 #include "CpuPanes.h"
 #include "CpuText.h"
 #include "CpuWindow.h"
+#include "DebugLayout.h"
 #include "DebugMarks.h"
 #include "DosPrograms.h"
 #include "DosScreen.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -42,7 +44,8 @@ TDebugCommands::TDebugCommands(TWorkbench* workbench)
           for (TEditForm* editor : EditorsOf(file))
               areas.append(editor->Memo1);
           return areas;
-      }))
+      })),
+      layout_(new TDebugLayout(this, workbench->WindowArea()))
 {
     CreateMenu();
     UpdateActions();
@@ -318,8 +321,10 @@ void TDebugCommands::StartSession(bool stopAtEntry)
         cpu_->Reset();
     // A DOS program's screen is its console, as on DOS.
     const bool dos = qobject_cast<TDosSession*>(session_.data());
+    layout_->Begin(EditorsOf(source_).value(0));
     OpenConsole(dos ? QString() : program_);
     OpenDosScreen(dos ? program_ : QString());
+    layout_->Arrange(RoomFor(layout_->Wanted()));
     const TDebugLaunch launch{program_, SourceOf(program_), SplitCommandLine(Settings.DebugArguments),
                               QDir::currentPath(), dos ? QString() : terminal_->Name(), WantedBreakpoints(),
                               stopAtEntry};
@@ -328,8 +333,8 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     UpdateActions();
 }
 
-// The program's input and output go to a console window of its own, named after it, that
-// stays above the workbench while the program is stepped.
+// The program's input and output go to a console window of its own, named after it, in the
+// workbench's window area.
 void TDebugCommands::OpenConsole(const QString& program)
 {
     const QString title = QStringLiteral("Debug ") + program;
@@ -337,11 +342,9 @@ void TDebugCommands::OpenConsole(const QString& program)
         delete console_;
     if (program.isEmpty())
         return;
-    if (!console_) {
+    if (!console_)
         console_ = new TConsoleWindow(title);
-        console_->setParent(workbench_->Window(), Qt::Tool);
-        PlaceProgramWindow(workbench_->Window()->frameGeometry());
-    }
+    layout_->SetProgram(ShowInArea(console_), TDebugLayout::TKind::Console);
     console_->Attach([terminal = terminal_](const QString& line) {
         if (terminal)
             terminal->WriteLine(line);
@@ -350,8 +353,8 @@ void TDebugCommands::OpenConsole(const QString& program)
     workbench_->Window()->activateWindow();
 }
 
-// A DOS program's screen, in a window of its own beside its console: what the program draws, and
-// the keys typed into it go to the program.
+// A DOS program's screen, in a window of the workbench's window area: what the program draws,
+// and the keys typed into it go to the program.
 void TDebugCommands::OpenDosScreen(const QString& program)
 {
     auto* dos = qobject_cast<TDosSession*>(session_.data());
@@ -359,50 +362,55 @@ void TDebugCommands::OpenDosScreen(const QString& program)
         delete screen_;
         return;
     }
-    if (!screen_) {
+    if (!screen_)
         screen_ = new TDosScreen;
-        screen_->setParent(workbench_->Window(), Qt::Tool);
-        PlaceProgramWindow(workbench_->Window()->frameGeometry());
-    }
     screen_->setWindowTitle(QStringLiteral("DOS screen - ") + QFileInfo(program).fileName());
     connect(dos, &TDosSession::ScreenChanged, screen_, [screen = screen_, dos]() { screen->Show(dos->Screen()); });
     connect(screen_, &TDosScreen::KeyTyped, dos, &TDosSession::TypeKey);
-    screen_->show();
+    layout_->SetProgram(ShowInArea(screen_), TDebugLayout::TKind::DosScreen);
     workbench_->Window()->activateWindow();
+}
+
+// The window of the workbench's window area that shows Widget, made at its first showing; it
+// goes with the widget.
+QMdiSubWindow* TDebugCommands::ShowInArea(QWidget* widget)
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    if (!window) {
+        window = workbench_->WindowArea()->addSubWindow(widget);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(widget, &QObject::destroyed, window, &QObject::deleteLater);
+    }
+    window->show();
+    return window;
 }
 
 TCpuWindow* TDebugCommands::ShownCpuWindow()
 {
     if (!cpu_) {
-        // The editor the user steps through stays the active window.
-        QMdiSubWindow* active = workbench_->WindowArea()->activeSubWindow();
         cpu_ = new TCpuWindow(workbench_->WindowArea());
         workbench_->WindowArea()->addSubWindow(cpu_);
-        // Beside the editors (to the right of the area), as wide as the window wants.
-        const QSize opening = TCpuWindow::OpeningSize();
-        const QSize area = RoomFor(opening + QSize(TCpuWindow::EditorRoom, 0));
-        const QSize size = opening.boundedTo(area);
-        cpu_->setGeometry(QRect(QPoint(area.width() - size.width(), 0), size));
         connect(cpu_->RegistersPane, &TRegistersPane::Edited, this, &TDebugCommands::RegisterEdited);
         connect(cpu_->MemoryPane, &TMemoryPane::AddressChosen, this, [this](const QString& expression) {
             if (session_)
                 session_->WatchMemory(expression, TMemoryPane::Length);
         });
         cpu_->show();
-        if (active)
-            workbench_->WindowArea()->setActiveSubWindow(active);
+        // The editor the user steps through stays the active window.
+        layout_->SetCpu(cpu_);
+        layout_->Arrange();
     }
     return cpu_;
 }
 
 // The workbench grows (as far as the screen allows) until its window area holds Wanted, and
-// keeps that placement; returns what the area holds now.
+// keeps that placement; returns what the area holds now. A maximised workbench stays as it is.
 QSize TDebugCommands::RoomFor(QSize wanted)
 {
     QWidget* window = workbench_->Window();
     const QSize area = workbench_->WindowArea()->viewport()->size();
     const QSize missing = (wanted - area).expandedTo(QSize(0, 0));
-    if (missing == QSize(0, 0))
+    if (missing == QSize(0, 0) || window->isMaximized() || window->isFullScreen())
         return area;
     const QRect screen = window->screen()->availableGeometry();
     const QSize frameExtra = window->frameGeometry().size() - window->size();
@@ -414,27 +422,7 @@ QSize TDebugCommands::RoomFor(QSize wanted)
     window->resize(size);
     window->move(frame.topLeft());
     SaveFramePlacement(frame);
-    PlaceProgramWindow(frame);
     return area + grown;
-}
-
-// Under the workbench where the screen has room, else low on the editors' side: the button
-// panel, the CPU window and the top of the source stay in view.
-void TDebugCommands::PlaceProgramWindow(const QRect& frame)
-{
-    QWidget* window = screen_ ? static_cast<QWidget*>(screen_) : console_;
-    if (!window)
-        return;
-    const QRect screen = workbench_->Window()->screen()->availableGeometry();
-    const QPoint area = workbench_->WindowArea()->mapTo(workbench_->Window(), QPoint(0, 0));
-    const int below = screen.bottom() - frame.bottom() - 32;
-    if (screen_)
-        screen_->FitInto(QSize(frame.width(), below >= DosScreenLeast ? below : screen.height() / 2));
-    else
-        console_->resize(std::min(frame.width(), 560), 180);
-    const bool roomBelow = below >= window->height();
-    window->move(roomBelow ? QPoint(frame.left(), frame.bottom() + 8)
-                           : QPoint(frame.left() + area.x() + 8, frame.bottom() - window->height() - 48));
 }
 
 // A value typed while the program runs is refused, and the pane shows what it showed.
@@ -500,6 +488,7 @@ void TDebugCommands::ShowCurrentLine(const QString& file, int line)
     TEditForm* editor = file.isEmpty() || line <= 0 ? nullptr : EditorsOf(file).value(0);
     marks_->ShowCurrent(editor ? editor->Memo1 : nullptr, line);
     if (editor) {
+        layout_->ShowEditor(editor);
         const TTextBuffer& text = editor->Memo1->buffer();
         editor->Memo1->showPosition(text.LineStart(std::min<qsizetype>(line - 1, text.LineCount() - 1)));
     }
@@ -514,6 +503,7 @@ void TDebugCommands::ShowEnd(const QString& reason)
         console_->Detach(QStringLiteral("ended"));
     UpdateActions();
     ShowCurrentLine(QString(), 0);
+    layout_->End();
 }
 
 void TDebugCommands::ShowStatus(const QString& text)

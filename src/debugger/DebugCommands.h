@@ -10,8 +10,10 @@
 #include <functional>
 
 class QAction;
+class QMdiSubWindow;
 class QMenu;
 class QTimer;
+class TDebugLayout;
 class TDebugMarks;
 class TEditForm;
 class TPseudoTerminal;
@@ -39,8 +41,6 @@ public:
     QAction* Arguments1;
 
     static constexpr int RunningShownAfterMs = 150;
-    // The least height under the workbench a DOS screen is placed in; else it goes over the editors.
-    static constexpr int DosScreenLeast = 200;
 
     // The debugger started; tests name another one.
     QString GdbProgram = QStringLiteral("gdb");
@@ -88,7 +88,7 @@ private:
     void UpdateActions();
     TCpuWindow* ShownCpuWindow();
     QSize RoomFor(QSize wanted);
-    void PlaceProgramWindow(const QRect& frame);
+    QMdiSubWindow* ShowInArea(QWidget* widget);
     void OpenConsole(const QString& program);
     void OpenDosScreen(const QString& program);
     void ShowRunning();
@@ -109,4 +109,5 @@ private:
     QString program_;
     QString source_;
     TDebugMarks* marks_;
+    TDebugLayout* layout_;
 };

@@ -26,9 +26,31 @@ int TextOffset(int row, int column)
     return (row * TImage::Columns + column) * 2;
 }
 
-QRect CellRect(QSize cell, int row, int column)
+// A cell twice as high as wide, of the width given.
+QSize Cell(int width)
 {
-    return {QPoint(column * cell.width(), row * cell.height()), cell};
+    return {width, width * 2};
+}
+
+// The width of the largest cells of 80x25 that fit Size.
+int CellWidthFor(QSize size)
+{
+    return std::min(size.width() / TImage::Columns, size.height() / (TImage::Rows * 2));
+}
+
+// The largest pixel size of Font whose glyphs fit Cell.
+QFont FontForCell(QFont font, QSize cell)
+{
+    const auto fits = [&font, cell](int pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(QLatin1Char('M')) <= cell.width() && metrics.height() <= cell.height();
+    };
+    int pixels = cell.height();
+    while (pixels > 1 && !fits(pixels))
+        --pixels;
+    font.setPixelSize(pixels);
+    return font;
 }
 
 QColor Foreground(uint8_t attribute)
@@ -115,12 +137,21 @@ Qt::BrushStyle ShadePattern(uint8_t character)
 
 } // namespace
 
+QSize TDosScreen::SizeFor(QSize room)
+{
+    constexpr int UsualWidth = 8; // the cell of the VGA's text mode
+    const int fitting = std::max(LeastCellWidth, CellWidthFor(room));
+    const int width = fitting < UsualWidth ? fitting : fitting / UsualWidth * UsualWidth;
+    return QSize(TImage::Columns, TImage::Rows * 2) * width;
+}
+
 TDosScreen::TDosScreen(QWidget* parent)
     : QWidget(parent)
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FitCells();
 }
 
 void TDosScreen::Show(const TDosScreenImage& image)
@@ -134,53 +165,102 @@ void TDosScreen::Show(const TDosScreenImage& image)
 
 QSize TDosScreen::sizeHint() const
 {
-    const QSize cell = CellSize();
-    return {cell.width() * TImage::Columns, cell.height() * TImage::Rows};
+    const int width = std::max(fontMetrics().horizontalAdvance(QLatin1Char('M')), (fontMetrics().height() + 1) / 2);
+    return QSize(TImage::Columns, TImage::Rows * 2) * width;
 }
 
-void TDosScreen::FitInto(QSize room)
+void TDosScreen::resizeEvent(QResizeEvent* event)
 {
-    QFont fitted = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (int pixels = QFontInfo(fitted).pixelSize(); pixels > MinimumPixels; --pixels) {
-        setFont(fitted);
-        if (sizeHint().width() <= room.width() && sizeHint().height() <= room.height())
-            break;
-        fitted.setPixelSize(pixels - 1);
-    }
-    setFont(fitted);
-    resize(sizeHint());
+    QWidget::resizeEvent(event);
+    FitCells();
 }
 
-QSize TDosScreen::CellSize() const
+void TDosScreen::changeEvent(QEvent* event)
 {
-    return {fontMetrics().horizontalAdvance(QLatin1Char('M')), fontMetrics().height()};
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitCells();
 }
 
+void TDosScreen::FitCells()
+{
+    const QSize cell = Cell(std::max(LeastCellWidth, CellWidthFor(size())));
+    origin_ = QPoint(width() - cell.width() * TImage::Columns, height() - cell.height() * TImage::Rows) / 2;
+    const QFont fitted = FontForCell(font(), cell);
+    if (cell == cell_ && fitted == cellFont_)
+        return;
+    cell_ = cell;
+    cellFont_ = fitted;
+    const QFontMetrics metrics(cellFont_);
+    glyphOrigin_ = QPoint(cell_.width() - metrics.horizontalAdvance(QLatin1Char('M')), cell_.height() - metrics.height()) / 2
+        + QPoint(0, metrics.ascent());
+    cellImages_.clear();
+}
+
+QRect TDosScreen::CellRect(int row, int column) const
+{
+    return {origin_ + QPoint(column * cell_.width(), row * cell_.height()), cell_};
+}
+
+// Only the margins around what the program drew are left black.
 void TDosScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (image_.Mode == GraphicsMode)
-        PaintPicture(painter);
-    else
+    const bool graphics = image_.Mode == GraphicsMode;
+    const bool drawn = graphics ? !picture_.isNull() : image_.Text.size() >= TextBytes;
+    const QRect covered = !drawn ? QRect() : graphics ? PictureRect() : TextRect();
+    for (const QRect& margin : QRegion(rect()).subtracted(covered))
+        painter.fillRect(margin, Qt::black);
+    if (drawn && graphics)
+        painter.drawImage(covered, picture_);
+    else if (drawn)
         PaintText(painter);
 }
 
-void TDosScreen::PaintText(QPainter& painter) const
+QRect TDosScreen::TextRect() const
 {
-    if (image_.Text.size() < TextBytes)
-        return;
-    const QSize cell = CellSize();
-    for (int row = 0; row < TImage::Rows; ++row) {
-        for (int column = 0; column < TImage::Columns; ++column)
-            PaintCell(painter, CellRect(cell, row, column), TextOffset(row, column));
-    }
-    PaintCursor(painter, cell);
+    return {origin_, QSize(cell_.width() * TImage::Columns, cell_.height() * TImage::Rows)};
 }
 
-void TDosScreen::PaintCell(QPainter& painter, const QRect& cell, int offset) const
+// The picture enlarged by the largest whole factor that fits, in the middle.
+QRect TDosScreen::PictureRect() const
 {
-    const uint8_t character = uint8_t(image_.Text[offset]), attribute = uint8_t(image_.Text[offset + 1]);
+    const int factor = std::max(1, std::min(width() / TImage::Width, height() / TImage::Height));
+    QRect target(0, 0, TImage::Width * factor, TImage::Height * factor);
+    target.moveCenter(rect().center());
+    return target;
+}
+
+void TDosScreen::PaintText(QPainter& painter)
+{
+    for (int row = 0; row < TImage::Rows; ++row) {
+        for (int column = 0; column < TImage::Columns; ++column) {
+            const int offset = TextOffset(row, column);
+            painter.drawImage(CellRect(row, column).topLeft(),
+                              CellImage(uint8_t(image_.Text[offset]), uint8_t(image_.Text[offset + 1])));
+        }
+    }
+    PaintCursor(painter);
+}
+
+const QImage& TDosScreen::CellImage(uint8_t character, uint8_t attribute)
+{
+    // Every pair of a character and an attribute would be 64 K cells: a screen uses few of them.
+    constexpr qsizetype MostKept = 4096;
+    const quint16 key = quint16(character << 8 | attribute);
+    if (const auto kept = cellImages_.constFind(key); kept != cellImages_.cend())
+        return kept.value();
+    if (cellImages_.size() >= MostKept)
+        cellImages_.clear();
+    QImage image(cell_, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintCell(painter, character, attribute);
+    return *cellImages_.insert(key, image);
+}
+
+void TDosScreen::PaintCell(QPainter& painter, uint8_t character, uint8_t attribute) const
+{
+    const QRect cell(QPoint(0, 0), cell_);
     painter.fillRect(cell, Background(attribute));
     if (const QRect block = BlockPart(cell, character); !block.isNull()) {
         painter.fillRect(block, Foreground(attribute));
@@ -194,29 +274,33 @@ void TDosScreen::PaintCell(QPainter& painter, const QRect& cell, int offset) con
     const QChar glyph = CodePage437Character(character);
     if (glyph.isSpace())
         return;
+    painter.setFont(cellFont_);
     painter.setPen(Foreground(attribute));
-    painter.drawText(cell.left(), cell.top() + fontMetrics().ascent(), QString(glyph));
+    painter.drawText(glyphOrigin_, QString(glyph));
 }
 
-void TDosScreen::PaintCursor(QPainter& painter, QSize cell) const
+void TDosScreen::PaintCursor(QPainter& painter) const
 {
     const int row = image_.CursorRow, column = image_.CursorColumn;
     if (row < 0 || row >= TImage::Rows || column < 0 || column >= TImage::Columns)
         return;
-    const QRect cellRect = CellRect(cell, row, column);
+    const QRect cell = CellRect(row, column);
     const int thickness = std::max(2, cell.height() / 8);
     const uint8_t attribute = uint8_t(image_.Text[TextOffset(row, column) + 1]);
-    painter.fillRect(cellRect.adjusted(0, cell.height() - thickness, 0, 0), Foreground(attribute));
+    painter.fillRect(cell.adjusted(0, cell.height() - thickness, 0, 0), Foreground(attribute));
 }
 
-void TDosScreen::PaintPicture(QPainter& painter) const
+bool TDosScreen::event(QEvent* event)
 {
-    if (picture_.isNull())
-        return;
-    const int factor = std::max(1, std::min(width() / TImage::Width, height() / TImage::Height));
-    QRect target(0, 0, TImage::Width * factor, TImage::Height * factor);
-    target.moveCenter(rect().center());
-    painter.drawImage(target, picture_);
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+        if (!functionKey && BiosKeyOf(key->key(), key->modifiers(), key->text())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TDosScreen::keyPressEvent(QKeyEvent* event)

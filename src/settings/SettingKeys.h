@@ -60,6 +60,13 @@ inline constexpr TIntegerKey Height{"Position", "Height", 480};
 
 inline constexpr TTextKey DebugArguments{"Debug", "Arguments", ""};
 
+// Where the user left the debugger's windows of each kind in the workbench's window area, as
+// "left,top,width,height"; empty while they stand in their own places.
+inline constexpr TTextKey DebugEditorPlace{"Debug Windows", "Editor", ""};
+inline constexpr TTextKey DebugCpuPlace{"Debug Windows", "CPU", ""};
+inline constexpr TTextKey DebugConsolePlace{"Debug Windows", "Console", ""};
+inline constexpr TTextKey DebugDosScreenPlace{"Debug Windows", "DOS Screen", ""};
+
 // The files opened last, newest first.
 inline constexpr TTextKey RecentFiles[] = {{"Recent Files", "File1", ""},
                                            {"Recent Files", "File2", ""},

@@ -1,5 +1,6 @@
 #include "DosScreen.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -90,16 +91,23 @@ int Distance(QColor a, QColor b)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-// Whether some pixel in Area leans to the ink rather than to the paper.
-bool HoldsInk(const QImage& shot, const QRect& area, QColor ink, QColor paper)
+// The bounding rectangle of the pixels in Area that lean to the ink rather than to the paper.
+QRect InkArea(const QImage& shot, const QRect& area, QColor ink, QColor paper)
 {
+    QRect inked;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             if (Distance(shot.pixelColor(x, y), ink) < Distance(shot.pixelColor(x, y), paper))
-                return true;
+                inked |= QRect(x, y, 1, 1);
         }
     }
-    return false;
+    return inked;
+}
+
+// Whether some pixel in Area leans to the ink rather than to the paper.
+bool HoldsInk(const QImage& shot, const QRect& area, QColor ink, QColor paper)
+{
+    return !InkArea(shot, area, ink, paper).isEmpty();
 }
 
 // A window around the screen, as the debugger's will be: it keeps the keys the screen leaves
@@ -167,6 +175,11 @@ private slots:
     void sizeHintHoldsTheCells();
     void pictureGrowsByWholeFactor_data();
     void pictureGrowsByWholeFactor();
+    void sizeForARoom_data();
+    void sizeForARoom();
+    void textGrowsWithTheWindow_data();
+    void textGrowsWithTheWindow();
+    void glyphsGrowWithTheCells();
     void repaintsOnlyForAChangedImage_data();
     void repaintsOnlyForAChangedImage();
     void typedTextGoesOutAsKeys_data();
@@ -174,6 +187,8 @@ private slots:
     void pressedKeysGoOutAsKeys_data();
     void pressedKeysGoOutAsKeys();
     void takesFocusOnClick();
+    void keysBeforeTheWindowsShortcuts_data();
+    void keysBeforeTheWindowsShortcuts();
 
 private:
     std::unique_ptr<TScreenWindow> window_;
@@ -386,6 +401,77 @@ void TestDosScreen::pictureGrowsByWholeFactor()
     QCOMPARE(AreaOf(shot, Colour(Black)).isEmpty(), origin.isNull());
 }
 
+void TestDosScreen::sizeForARoom_data()
+{
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("cellWidth");
+
+    QTest::newRow("the VGA's own 640x400") << QSize(640, 400) << 8;
+    QTest::newRow("a 1024x768 screen") << QSize(1024, 768) << 8;
+    QTest::newRow("a pixel short of twice, across") << QSize(1279, 1024) << 8;
+    QTest::newRow("twice, 1280x800") << QSize(1280, 800) << 16;
+    QTest::newRow("a 1920x1080 screen") << QSize(1920, 1080) << 16;
+    QTest::newRow("a 2560x1600 screen") << QSize(2560, 1600) << 32;
+    QTest::newRow("a pixel short of 640x400") << QSize(640, 399) << 7;
+    QTest::newRow("a small room") << QSize(400, 300) << 5;
+    QTest::newRow("smaller than the least cells") << QSize(100, 100) << 4;
+}
+
+// The 80x25 cells at the largest whole scale of 8x16 that fits, twice as high as wide; in a
+// smaller room the largest cells that fit.
+void TestDosScreen::sizeForARoom()
+{
+    QFETCH(QSize, room);
+    QFETCH(int, cellWidth);
+    QCOMPARE(TDosScreen::SizeFor(room), QSize(80 * cellWidth, 50 * cellWidth));
+}
+
+void TestDosScreen::textGrowsWithTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("cells");
+
+    QTest::newRow("640x400") << QSize(640, 400) << QRect(0, 0, 640, 400);
+    QTest::newRow("a little larger, in the middle") << QSize(700, 450) << QRect(30, 25, 640, 400);
+    QTest::newRow("half as large again") << QSize(960, 600) << QRect(0, 0, 960, 600);
+    QTest::newRow("twice") << QSize(1280, 800) << QRect(0, 0, 1280, 800);
+    QTest::newRow("wide: as high as it fits") << QSize(1000, 500) << QRect(100, 0, 800, 500);
+    QTest::newRow("high: as wide as it fits") << QSize(800, 900) << QRect(0, 200, 800, 500);
+}
+
+// Full blocks in the four corner cells mark where the cells stand: as large as the window
+// holds, the aspect of 640x400 kept, in the middle.
+void TestDosScreen::textGrowsWithTheWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, cells);
+    window_->Screen->resize(size);
+    TImage image = TextScreen(0x07);
+    for (const auto& [row, column] : {std::pair(0, 0), {0, 79}, {24, 0}, {24, 79}})
+        image = WithCell(image, row, column, 0xDB, 0x0F);
+    window_->Screen->Show(image);
+    QCOMPARE(AreaOf(window_->Shot(), Colour(White)), cells);
+    QCOMPARE(window_->Screen->CellSize(), QSize(cells.width() / 80, cells.height() / 25));
+}
+
+// A letter takes the larger font of larger cells: its ink is about twice as high in cells of
+// twice the size.
+void TestDosScreen::glyphsGrowWithTheCells()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(13);
+    window_->Screen->setFont(font);
+    const auto inkHeight = [this](QSize size) {
+        window_->Screen->resize(size);
+        window_->Screen->Show(WithCell(TextScreen(0x07), 5, 5, 'H', 0x0F));
+        const QImage shot = window_->Shot();
+        return InkArea(shot, window_->Screen->CellRect(5, 5), Colour(White), Colour(Black)).height();
+    };
+    const int small = inkHeight(QSize(640, 400));
+    const int large = inkHeight(QSize(1280, 800));
+    QVERIFY2(small > 0 && large >= small * 7 / 4, qPrintable(QStringLiteral("%1 and %2").arg(small).arg(large)));
+}
+
 void TestDosScreen::repaintsOnlyForAChangedImage_data()
 {
     QTest::addColumn<TImage>("first");
@@ -484,6 +570,34 @@ void TestDosScreen::takesFocusOnClick()
     QTRY_VERIFY(window_->Edit->hasFocus());
     QTest::mouseClick(window_->Screen, Qt::LeftButton);
     QTRY_VERIFY(window_->Screen->hasFocus());
+}
+
+void TestDosScreen::keysBeforeTheWindowsShortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("words");
+
+    QTest::newRow("Ctrl+O goes to the program") << int(Qt::Key_O) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                                << QList<int>{0x180F};
+    QTest::newRow("F10 stays the window's") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::NoModifier) << QList<int>{};
+}
+
+// The window around the screen has shortcuts on both keys: the program's key reaches the
+// program, the function key the shortcut.
+void TestDosScreen::keysBeforeTheWindowsShortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, words);
+    QAction shortcut(window_.get());
+    shortcut.setShortcut(QKeySequence(key | modifiers));
+    window_->addAction(&shortcut);
+    QSignalSpy triggered(&shortcut, &QAction::triggered);
+    QSignalSpy typed(window_->Screen, &TDosScreen::KeyTyped);
+    QTest::keyClick(window_->Screen, Qt::Key(key), modifiers);
+    QCOMPARE(Words(typed), words);
+    QCOMPARE(triggered.size(), words.isEmpty() ? 1 : 0);
 }
 
 QTEST_MAIN(TestDosScreen)

@@ -90,7 +90,8 @@ void TConsoleWindow::OpenOver(QWidget* area)
 
 void TConsoleWindow::PlaceOnce()
 {
-    if (std::exchange(placed_, true) || !consoleArea)
+    // A console inside a window of the workbench's window area is placed with that window.
+    if (std::exchange(placed_, true) || !consoleArea || !isWindow())
         return;
     constexpr int Step = 24;
     const int others = int(Shown().size()) % 8;
@@ -242,6 +243,7 @@ void TConsoleWindow::ShowEnding(const QString& ending, bool failed)
 
 void TConsoleWindow::ShowNormally()
 {
-    showNormal();
-    raise();
+    QWidget* window = isWindow() ? this : parentWidget();
+    window->showNormal();
+    window->raise();
 }
