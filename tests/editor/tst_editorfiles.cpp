@@ -22,7 +22,7 @@ class TestEditorFiles : public TEditorSuite {
 
 private slots:
     void captionsFollowTheDocument();
-    void undoKeepsTheDocumentModified();
+    void undoBackToTheOpenedTextIsUnmodified();
     void untitledStaysUntitled();
     void openAloneShowsTheNamePart();
     void sameFileTwiceGivesIndependentWindows();
@@ -76,24 +76,27 @@ void TestEditorFiles::captionsFollowTheDocument()
     QCOMPARE(editor->FileName, Work("Other.asm"));
 }
 
-void TestEditorFiles::undoKeepsTheDocumentModified()
+// Ctrl+Z back to the text as opened leaves the window unmodified: closing it asks nothing. An
+// edit after that marks it again, and saving clears the mark.
+void TestEditorFiles::undoBackToTheOpenedTextIsUnmodified()
 {
     const QString path = Work("hello.asm");
     QVERIFY(WriteFile(path, "nop"));
     QPointer<TEditForm> editor = OpenThroughDialog(path);
     QVERIFY(editor);
     Type(editor, "x");
+    QCOMPARE(editor->windowTitle(), path + " - modified");
     QTest::keyClick(editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editor->Memo1->toPlainText(), QStringLiteral("nop"));
-    QVERIFY(editor->Memo1->isModified());
-    QCOMPARE(editor->windowTitle(), path + " - modified");
+    QVERIFY(!editor->Memo1->isModified());
+    QCOMPARE(editor->windowTitle(), path);
 
+    Type(editor, "y");
+    QVERIFY(editor->Memo1->isModified());
     MessageBoxAnswers boxes({QMessageBox::Cancel});
     editor->Close1->trigger();
     QCOMPARE(boxes.Texts, QStringList{"Save Changes to '" + path + " - modified'?"});
     QVERIFY(editor);
-
-    // Saving clears the flag again.
     editor->Save1->trigger();
     QVERIFY(!editor->Memo1->isModified());
     QCOMPARE(editor->windowTitle(), path);

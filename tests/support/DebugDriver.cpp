@@ -99,11 +99,15 @@ TEditForm* TDebugDriver::OpenDosProgram(const QString& source, const QString& pr
 TEditForm* TDebugDriver::OpenEditor(const QString& source)
 {
     TEditForm* editor = frame_->OpenSourceFile(source);
-    frame_->activateWindow();
-    // A window manager on a busy machine may take longer than the default five seconds.
-    if (!QTest::qWaitForWindowActive(frame_.get(), 60000))
-        return nullptr;
-    return editor;
+    // A window manager passes over an activation that comes before it has taken the window on,
+    // which on a busy machine can take a while: ask again until it is done.
+    const bool active = QTest::qWaitFor([this]() {
+        if (frame_->isActiveWindow())
+            return true;
+        frame_->activateWindow();
+        return QTest::qWaitForWindowActive(frame_.get(), 1000);
+    }, 60000);
+    return active ? editor : nullptr;
 }
 
 void TDebugDriver::Key(int key, Qt::KeyboardModifiers modifiers)
