@@ -286,7 +286,7 @@ void TestWinHelp::browsingFollowsTopicShown_data()
     QTest::newRow("F1 on the first topic") << "F1" << "mov" << "Chapter 1: MOV" << "Contents" << "Chapter 2: ADD";
     QTest::newRow("F1 in the middle") << "F1" << "jmp" << "Chapter 3: JMP" << "Chapter 2: ADD" << "Chapter 4: INT";
     QTest::newRow("F1 on the last topic") << "F1" << "loop_1.x" << "Chapter 5: LOOP" << "Chapter 4: INT" << "";
-    QTest::newRow("a link") << "link" << "" << "Chapter 2: ADD" << "Chapter 1: MOV" << "Chapter 3: JMP";
+    QTest::newRow("a link from the contents") << "link" << "" << "Chapter 1: MOV" << "Contents" << "Chapter 2: ADD";
 }
 
 // However a topic was reached, << and >> lead to the topics before and after it in the file,
@@ -313,8 +313,8 @@ void TestWinHelp::browsingFollowsTopicShown()
         ShowContents("x86.hlp");
         QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID(context)));
     } else {
-        QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID("mov")));
-        const std::optional<QTextFragment> link = Fragment(browser, "chapter 2");
+        ShowContents("x86.hlp");
+        const std::optional<QTextFragment> link = Fragment(browser, "chapter 1");
         QVERIFY(link);
         ClickText(browser, *link);
     }
