@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 using Run = WinHelpWriter::Run;
 
@@ -113,6 +114,9 @@ private slots:
     void missingContextShowsContentsAndNote();
     void hotlinkLeadsToItsTopicAndBack();
     void searchHistoryAndBrowse();
+    void browsingFollowsTopicShown_data();
+    void browsingFollowsTopicShown();
+    void historyOutlivesViewerAndFile();
     void boldItalicAndFixedPitchShown();
     void writtenFilesShown_data();
     void writtenFilesShown();
@@ -267,6 +271,96 @@ void TestWinHelp::searchHistoryAndBrowse()
     QTest::mouseClick(viewer->HistoryButton, Qt::LeftButton);
     QCOMPARE(shown.mid(0, 3), (QStringList{"Chapter 1: MOV", "Chapter 2: ADD", "Chapter 3: JMP"}));
     QTRY_COMPARE(browser->documentTitle(), QString("Chapter 3: JMP"));
+}
+
+void TestWinHelp::browsingFollowsTopicShown_data()
+{
+    QTest::addColumn<QString>("how");      // Contents (the help command), F1 (a jump to Context), link, Contents button
+    QTest::addColumn<QString>("context");  // F1's word
+    QTest::addColumn<QString>("title");    // the topic shown
+    QTest::addColumn<QString>("previous"); // where << leads; empty: grey
+    QTest::addColumn<QString>("next");     // where >> leads; empty: grey
+
+    QTest::newRow("contents") << "Contents" << "" << "Contents" << "" << "Chapter 1: MOV";
+    QTest::newRow("Contents button") << "Contents button" << "" << "Contents" << "" << "Chapter 1: MOV";
+    QTest::newRow("F1 on the first topic") << "F1" << "mov" << "Chapter 1: MOV" << "Contents" << "Chapter 2: ADD";
+    QTest::newRow("F1 in the middle") << "F1" << "jmp" << "Chapter 3: JMP" << "Chapter 2: ADD" << "Chapter 4: INT";
+    QTest::newRow("F1 on the last topic") << "F1" << "loop_1.x" << "Chapter 5: LOOP" << "Chapter 4: INT" << "";
+    QTest::newRow("a link from the contents") << "link" << "" << "Chapter 1: MOV" << "Contents" << "Chapter 2: ADD";
+}
+
+// However a topic was reached, << and >> lead to the topics before and after it in the file,
+// and are grey where there is none. Each row comes from the file's last topic, so that buttons
+// left as they were for the topic before would show.
+void TestWinHelp::browsingFollowsTopicShown()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, context);
+    QFETCH(QString, title);
+    QFETCH(QString, previous);
+    QFETCH(QString, next);
+    QVERIFY(WriteFile(env_->Work("x86.hlp"), halibutHelp_));
+    THelpViewer* viewer = HelpViewer();
+    QTextBrowser* browser = viewer->Browser;
+    ShowContents("x86.hlp");
+    QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID("loop_1.x")));
+
+    if (how == u"Contents") {
+        ShowContents("x86.hlp");
+    } else if (how == u"Contents button") {
+        QTest::mouseClick(viewer->ContentsButton, Qt::LeftButton);
+    } else if (how == u"F1") {
+        ShowContents("x86.hlp");
+        QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID(context)));
+    } else {
+        ShowContents("x86.hlp");
+        const std::optional<QTextFragment> link = Fragment(browser, "chapter 1");
+        QVERIFY(link);
+        ClickText(browser, *link);
+    }
+    QTRY_COMPARE(browser->documentTitle(), title);
+
+    const QList<std::tuple<QPushButton*, QString, QString>> buttons = {
+        {viewer->PreviousTopicButton, previous, "<<"}, {viewer->NextTopicButton, next, ">>"}};
+    for (const auto& [button, reached, name] : buttons) {
+        QVERIFY2(button->isEnabled() == !reached.isEmpty(), qPrintable(name));
+        if (reached.isEmpty())
+            continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(browser->documentTitle(), reached);
+        QTest::mouseClick(viewer->BackButton, Qt::LeftButton);
+        QTRY_COMPARE(browser->documentTitle(), title);
+    }
+}
+
+// History holds the topics of every help file shown since the program started: closing the
+// viewer and opening another file keeps it, and choosing a topic of another file opens that file.
+void TestWinHelp::historyOutlivesViewerAndFile()
+{
+    QVERIFY(WriteFile(env_->Work("x86.hlp"), halibutHelp_));
+    QVERIFY(WriteFile(env_->Work("written.hlp"), WrittenHelp(true, {}, "Intro")));
+    THelpViewer* viewer = HelpViewer();
+    ShowContents("x86.hlp");
+    QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID("int")));
+    viewer->close();
+    QTRY_VERIFY(!viewer->isVisible());
+
+    ShowContents("written.hlp");
+    QVERIFY(Application::HelpCommand(HELP_COMMAND, JumpID("add")));
+    QStringList shown;
+    WhenModal<THelpListDialog>([&shown](THelpListDialog* history) {
+        for (int row = 0; row < history->List->count(); ++row)
+            shown << history->List->item(row)->text();
+        history->List->setCurrentRow(int(shown.indexOf("Chapter 4: INT (x86.hlp)")));
+        QTest::keyClick(history->List, Qt::Key_Return);
+    });
+    QTest::mouseClick(viewer->HistoryButton, Qt::LeftButton);
+    // Newest first; the contents passed on the way to a topic are not a page the user chose.
+    QCOMPARE(shown.mid(0, 3), (QStringList{"Add", "Introduction", "Chapter 4: INT (x86.hlp)"}));
+    QTRY_COMPARE(viewer->Browser->documentTitle(), QString("Chapter 4: INT"));
+    QCOMPARE(viewer->CurrentFile(), env_->Work("x86.hlp"));
+    QVERIFY(Text().contains("INT calls an interrupt handler."));
+    QVERIFY(viewer->PreviousTopicButton->isEnabled() && viewer->NextTopicButton->isEnabled());
 }
 
 void TestWinHelp::boldItalicAndFixedPitchShown()

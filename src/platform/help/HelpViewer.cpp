@@ -69,7 +69,7 @@ THelpViewer::THelpViewer(QWidget* parent)
     connect(PreviousTopicButton, &QPushButton::clicked, this, [this]() { Browse(-1); });
     connect(NextTopicButton, &QPushButton::clicked, this, [this]() { Browse(1); });
     connect(Browser, &QTextBrowser::sourceChanged, this, &THelpViewer::Remember);
-    UpdateButtons();
+    UpdateButtons(QUrl());
 }
 
 // A link within the help is followed; any other is only named, in the note above the text.
@@ -97,9 +97,12 @@ void THelpViewer::ShowTopic(const QString& helpFile, const QString& topic)
 {
     Present();
     Read(helpFile);
+    remembering_ = topic.isEmpty();
     ShowDocumentContents();
+    remembering_ = true;
     if (topic.isEmpty() || !document_.Error.isEmpty() || JumpTo(topic))
         return;
+    Remember(Browser->source());
     Message->setText(QStringLiteral("The topic \"%1\" was not found in this help file.").arg(topic));
     Message->show();
 }
@@ -129,8 +132,8 @@ void THelpViewer::Read(const QString& helpFile)
     name_ = helpFile;
     document_ = HelpEngine::ReadHelpFile(helpFile);
     topic_.clear();
-    history_.clear();
     topicOrder_.reset();
+    UpdateButtons(QUrl()); // until a page of this file is shown
     Message->clear();
     Message->hide();
     const QString shownName = document_.WinHelp && !document_.WinHelp->Title().isEmpty()
@@ -265,29 +268,40 @@ void THelpViewer::Search()
     JumpToContext(words[dialog.ChosenRow()]);
 }
 
+// The topics shown in every help file, newest first; one of another help file than the one shown
+// names its file, and choosing it opens that file again.
 void THelpViewer::ShowHistory()
 {
     QStringList titles;
     for (auto entry = history_.crbegin(); entry != history_.crend(); ++entry)
-        titles.append(entry->first);
+        titles.append(entry->HelpFile == CurrentFile()
+                          ? entry->Title
+                          : QStringLiteral("%1 (%2)").arg(entry->Title, QFileInfo(entry->HelpFile).fileName()));
     THelpListDialog dialog(QStringLiteral("History"), titles, false, this);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenRow() < 0)
         return;
+    const TShownPage chosen = history_[history_.size() - 1 - dialog.ChosenRow()];
     Message->hide();
-    Browser->setSource(history_[history_.size() - 1 - dialog.ChosenRow()].second, QTextDocument::HtmlResource);
+    if (chosen.HelpFile != CurrentFile()) {
+        Read(chosen.HelpFile);
+        ShowDocumentContents();
+        if (!document_.Error.isEmpty()) // gone since: the viewer says so
+            return;
+    }
+    Browser->setSource(chosen.Page, QTextDocument::HtmlResource);
 }
 
 void THelpViewer::Remember(const QUrl& page)
 {
     const QString title = Browser->documentTitle().isEmpty() ? page.fileName() : Browser->documentTitle();
-    if (!page.isEmpty() && (history_.isEmpty() || history_.constLast().second != page))
-        history_.append({title, page});
-    UpdateButtons();
+    if (remembering_ && !page.isEmpty() && (history_.isEmpty() || history_.constLast().Page != page))
+        history_.append({title, CurrentFile(), page});
+    UpdateButtons(page);
 }
 
-int THelpViewer::BrowsePlace()
+int THelpViewer::BrowsePlace(const QUrl& page)
 {
-    const std::optional<qint32> shown = WinHelpFile::TopicOfLink(Browser->source());
+    const std::optional<qint32> shown = WinHelpFile::TopicOfLink(page);
     if (!document_.WinHelp || !shown)
         return -1;
     if (!topicOrder_) {
@@ -303,7 +317,7 @@ int THelpViewer::BrowsePlace()
 
 void THelpViewer::Browse(int step)
 {
-    const int place = BrowsePlace();
+    const int place = BrowsePlace(Browser->source());
     if (place < 0 || place + step < 0 || place + step >= topicOrder_->size())
         return;
     Message->hide();
@@ -311,12 +325,12 @@ void THelpViewer::Browse(int step)
     topic_ = Browser->documentTitle();
 }
 
-void THelpViewer::UpdateButtons()
+void THelpViewer::UpdateButtons(const QUrl& page)
 {
     const bool winHelp = document_.WinHelp != nullptr;
     SearchButton->setEnabled(winHelp && !document_.WinHelp->Keywords().isEmpty());
     HistoryButton->setEnabled(!history_.isEmpty());
-    const int place = BrowsePlace();
+    const int place = BrowsePlace(page);
     PreviousTopicButton->setEnabled(place > 0);
     NextTopicButton->setEnabled(place >= 0 && place + 1 < topicOrder_->size());
 }

@@ -26,7 +26,7 @@ public:
     QPushButton* SearchButton;  // the help file's keywords, to choose a topic by
     QPushButton* BackButton;
     QPushButton* ForwardButton;
-    QPushButton* HistoryButton; // the topics shown since the help file was opened
+    QPushButton* HistoryButton; // the topics shown since the program started, in any help file
     QPushButton* PreviousTopicButton; // the topic before this one in the help file
     QPushButton* NextTopicButton;
     QLabel* Message;       // a note above the text, such as a topic that was not found
@@ -60,14 +60,22 @@ private:
     void Remember(const QUrl& page);
     // Shows the topic Step topics on from this one in the help file's order.
     void Browse(int step);
-    // Where the topic shown stands in the help file's order; -1 when it has none.
-    int BrowsePlace();
-    void UpdateButtons();
+    // Where Page stands in the help file's order; -1 when it has none.
+    int BrowsePlace(const QUrl& page);
+    // The buttons for Page, the page being shown (the browser names the page it leaves until
+    // the new one is in place).
+    void UpdateButtons(const QUrl& page);
 
     QString name_;
     HelpEngine::HelpDocument document_;
     QString topic_;
-    QList<std::pair<QString, QUrl>> history_; // title and page, oldest first
+    struct TShownPage {
+        QString Title;
+        QString HelpFile;
+        QUrl Page;
+    };
+    QList<TShownPage> history_; // oldest first
+    bool remembering_ = true; // off while ShowTopic passes the contents on its way to a topic
     std::optional<QList<qint32>> topicOrder_; // read at the first browse in a help file
 };
 

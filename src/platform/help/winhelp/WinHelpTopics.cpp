@@ -154,6 +154,9 @@ QList<qint32> WinHelpTopics::TopicOffsets() const
     QList<qint32> offsets;
     int block = -1;
     int count = 0;
+    // A topic counts once text follows its header: the help compiler ends the file with a
+    // header of an empty topic, which is no page to browse to.
+    std::optional<qint32> header;
     // Read refuses a record whose next one does not lie behind it, so the walk ends.
     for (qint32 at = blockCount_ > 0 ? HeaderOf(0).FirstLink : -1; at > 0;) {
         const WinHelpLink link = Read(at, TextPart::Left);
@@ -161,10 +164,13 @@ QList<qint32> WinHelpTopics::TopicOffsets() const
             block = BlockOf(at);
             count = 0;
         }
-        if (link.Type == WinHelpLink::TopicHeader)
-            offsets.append(block * offsetsPerBlock + count);
-        else if (link.Type == WinHelpLink::TextRecord || link.Type == WinHelpLink::TableRecord)
+        if (link.Type == WinHelpLink::TopicHeader) {
+            header = block * offsetsPerBlock + count;
+        } else if (link.Type == WinHelpLink::TextRecord || link.Type == WinHelpLink::TableRecord) {
+            if (header)
+                offsets.append(*std::exchange(header, std::nullopt));
             count += TextLength(link);
+        }
         at = link.Next;
     }
     return offsets;
