@@ -31,10 +31,10 @@ lintian             test      checks the Debian package
 desktop-file-utils  test      desktop-file-validate, which checks the menu entry
 appstream           test      appstreamcli, which checks the software-centre metadata
 groff-base          test      formats the manual pages to check them
-fonts-urw-base35    test      a desktop's usual fonts (ghostscript and printing bring them): suites hold with them
-fonts-noto-mono     test      the desktop's usual fixed-pitch font, which "monospace" then names
-fonts-liberation2   test      the other fixed-pitch family a desktop often has
-ccache              test      lets a second build of the same sources (the fresh root's) reuse the first's
+fonts-urw-base35    test      fonts a desktop usually has (ghostscript and printing bring them): suites hold with them
+fonts-noto-mono     test      the fixed-pitch font a desktop usually has, which "monospace" then names
+fonts-liberation2   test      another fixed-pitch family a desktop often has
+ccache              test      lets a second build of the same sources (that of the fresh root) reuse the first
 mmdebstrap          fresh     makes the clean Debian 12 root
 xvfb                fresh     the X server the workbench in that root shows its window on
 xdotool             fresh     finds the window of the workbench in that root
