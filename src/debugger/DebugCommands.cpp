@@ -34,7 +34,19 @@
 
 namespace {
 
-// One spelling of a file's path, so that gdb's names and the editors' compare.
+// What a memory fault tells of the access that failed: ": writing address 0".
+QString FaultText(const TStopState& state)
+{
+    if (!state.FaultAddress)
+        return {};
+    const QString address = *state.FaultAddress == 0 ? QStringLiteral("0")
+                                                      : QStringLiteral("0x%1").arg(*state.FaultAddress, 0, 16);
+    const char* access = state.FaultAccess == TMemoryAccess::Write  ? "writing "
+                         : state.FaultAccess == TMemoryAccess::Read ? "reading "
+                                                                    : "";
+    return QStringLiteral(": %1address %2").arg(QLatin1String(access), address);
+}
+
 } // namespace
 
 TDebugCommands::TDebugCommands(TWorkbench* workbench)
@@ -461,19 +473,18 @@ void TDebugCommands::ShowStop()
 QString TDebugCommands::StopText() const
 {
     const TStopState& state = session_->State();
-    const QString where = state.Width == 2 ? CpuText::Address(state, state.Pc, u"cs")
-                                           : QStringLiteral("0x%1").arg(state.Pc, 0, 16);
+    const QString place = state.Line > 0
+        ? QStringLiteral("line %1 of %2")
+              .arg(marks_->CurrentLine() > 0 ? marks_->CurrentLine() : state.Line)
+              .arg(QFileInfo(state.File).fileName())
+        : state.Width == 2 ? CpuText::Address(state, state.Pc, u"cs") : QStringLiteral("0x%1").arg(state.Pc, 0, 16);
     QString text;
     if (!state.SignalName.isEmpty() && !state.SignalMeaning.isEmpty())
-        text = QStringLiteral("%1 (%2) at %3").arg(state.SignalName, state.SignalMeaning, where);
+        text = QStringLiteral("%1 (%2) at %3").arg(state.SignalName, state.SignalMeaning, place) + FaultText(state);
     else if (!state.SignalName.isEmpty())
-        text = QStringLiteral("%1 at %2").arg(state.SignalName, where);
-    else if (state.Line > 0)
-        text = QStringLiteral("Stopped at line %1 of %2")
-                   .arg(marks_->CurrentLine() > 0 ? marks_->CurrentLine() : state.Line)
-                   .arg(QFileInfo(state.File).fileName());
+        text = QStringLiteral("%1 at %2").arg(state.SignalName, place) + FaultText(state);
     else
-        text = QStringLiteral("Stopped at ") + where;
+        text = QStringLiteral("Stopped at ") + place;
     if (session_->CanStepBack())
         text += QStringLiteral("; Step Back can undo %1 step%2").arg(session_->StepsBack())
                     .arg(session_->StepsBack() == 1 ? "" : "s");
