@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -329,8 +330,12 @@ void TDebugCommands::StartSession(bool stopAtEntry)
         if (cpu_ && IsStopped())
             cpu_->ShowState(session_->State(), session_->Breakpoints());
     });
-    if (cpu_)
+    // The memory pane goes on showing what its box names, now in the new program.
+    if (cpu_) {
         cpu_->Reset();
+        if (const QString watched = cpu_->MemoryPane->Address->text().trimmed(); !watched.isEmpty())
+            session_->WatchMemory(watched, TMemoryPane::Length);
+    }
     // A DOS program's screen is its console, as on DOS.
     const bool dos = qobject_cast<TDosSession*>(session_.data());
     layout_->Begin(EditorsOf(source_).value(0));
@@ -524,13 +529,18 @@ void TDebugCommands::ShowStatus(const QString& text)
         cpu_->ShowMessage(text);
 }
 
+// Each item is enabled in the phases where it acts: Start and the steps begin a program or go on
+// from a stop, and nothing but Break and Stop acts on a program that runs.
 void TDebugCommands::UpdateActions()
 {
-    const bool stopped = IsStopped();
+    const TDebugBackEnd::TPhase phase = session_ ? session_->Phase() : TDebugBackEnd::TPhase::Idle;
+    const bool stopped = phase == TDebugBackEnd::TPhase::Stopped;
     const bool active = session_ && session_->IsActive();
+    for (QAction* action : {StartContinue1, StepOver1, StepInto1, StepOut1})
+        action->setEnabled(stopped || !active);
     RunToCursor1->setEnabled(stopped);
     StepBack1->setEnabled(stopped && session_->CanStepBack());
     StepBack1->setStatusTip(session_ ? session_->StepBackReason() : QString());
     Stop1->setEnabled(active);
-    Break1->setEnabled(active && !stopped);
+    Break1->setEnabled(phase == TDebugBackEnd::TPhase::Running);
 }
