@@ -136,11 +136,13 @@ void TCpuWindow::ShowEnded()
     Jumps->clear();
 }
 
+// Until the new program's first stop the panes show nothing of the program before it.
 void TCpuWindow::Reset()
 {
-    shown_ = TStopState();
     CodePane->ForgetSources();
-    SetPanesEnabled(true);
+    ShowState(TStopState(), {});
+    SetStopped(false);
+    SetPanesEnabled(false);
 }
 
 void TCpuWindow::SetPanesEnabled(bool enabled)

@@ -32,7 +32,7 @@ public:
     // The program ended: the panes keep its last state, greyed, without marks of change or of
     // the current instruction.
     void ShowEnded();
-    // A new session begins.
+    // A new session begins: the panes are empty and greyed until its first stop.
     void Reset();
     void ShowMessage(const QString& text);
     // The height that shows the code, registers and flags as now, memory and stack given up.

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -34,7 +35,19 @@
 
 namespace {
 
-// One spelling of a file's path, so that gdb's names and the editors' compare.
+// What a memory fault tells of the access that failed: ": writing address 0".
+QString FaultText(const TStopState& state)
+{
+    if (!state.FaultAddress)
+        return {};
+    const QString address = *state.FaultAddress == 0 ? QStringLiteral("0")
+                                                      : QStringLiteral("0x%1").arg(*state.FaultAddress, 0, 16);
+    const char* access = state.FaultAccess == TMemoryAccess::Write  ? "writing "
+                         : state.FaultAccess == TMemoryAccess::Read ? "reading "
+                                                                    : "";
+    return QStringLiteral(": %1address %2").arg(QLatin1String(access), address);
+}
+
 } // namespace
 
 TDebugCommands::TDebugCommands(TWorkbench* workbench)
@@ -317,8 +330,12 @@ void TDebugCommands::StartSession(bool stopAtEntry)
         if (cpu_ && IsStopped())
             cpu_->ShowState(session_->State(), session_->Breakpoints());
     });
-    if (cpu_)
+    // The memory pane goes on showing what its box names, now in the new program.
+    if (cpu_) {
         cpu_->Reset();
+        if (const QString watched = cpu_->MemoryPane->Address->text().trimmed(); !watched.isEmpty())
+            session_->WatchMemory(watched, TMemoryPane::Length);
+    }
     // A DOS program's screen is its console, as on DOS.
     const bool dos = qobject_cast<TDosSession*>(session_.data());
     layout_->Begin(EditorsOf(source_).value(0));
@@ -461,19 +478,18 @@ void TDebugCommands::ShowStop()
 QString TDebugCommands::StopText() const
 {
     const TStopState& state = session_->State();
-    const QString where = state.Width == 2 ? CpuText::Address(state, state.Pc, u"cs")
-                                           : QStringLiteral("0x%1").arg(state.Pc, 0, 16);
+    const QString place = state.Line > 0
+        ? QStringLiteral("line %1 of %2")
+              .arg(marks_->CurrentLine() > 0 ? marks_->CurrentLine() : state.Line)
+              .arg(QFileInfo(state.File).fileName())
+        : state.Width == 2 ? CpuText::Address(state, state.Pc, u"cs") : QStringLiteral("0x%1").arg(state.Pc, 0, 16);
     QString text;
     if (!state.SignalName.isEmpty() && !state.SignalMeaning.isEmpty())
-        text = QStringLiteral("%1 (%2) at %3").arg(state.SignalName, state.SignalMeaning, where);
+        text = QStringLiteral("%1 (%2) at %3").arg(state.SignalName, state.SignalMeaning, place) + FaultText(state);
     else if (!state.SignalName.isEmpty())
-        text = QStringLiteral("%1 at %2").arg(state.SignalName, where);
-    else if (state.Line > 0)
-        text = QStringLiteral("Stopped at line %1 of %2")
-                   .arg(marks_->CurrentLine() > 0 ? marks_->CurrentLine() : state.Line)
-                   .arg(QFileInfo(state.File).fileName());
+        text = QStringLiteral("%1 at %2").arg(state.SignalName, place) + FaultText(state);
     else
-        text = QStringLiteral("Stopped at ") + where;
+        text = QStringLiteral("Stopped at ") + place;
     if (session_->CanStepBack())
         text += QStringLiteral("; Step Back can undo %1 step%2").arg(session_->StepsBack())
                     .arg(session_->StepsBack() == 1 ? "" : "s");
@@ -513,13 +529,18 @@ void TDebugCommands::ShowStatus(const QString& text)
         cpu_->ShowMessage(text);
 }
 
+// Each item is enabled in the phases where it acts: Start and the steps begin a program or go on
+// from a stop, and nothing but Break and Stop acts on a program that runs.
 void TDebugCommands::UpdateActions()
 {
-    const bool stopped = IsStopped();
+    const TDebugBackEnd::TPhase phase = session_ ? session_->Phase() : TDebugBackEnd::TPhase::Idle;
+    const bool stopped = phase == TDebugBackEnd::TPhase::Stopped;
     const bool active = session_ && session_->IsActive();
+    for (QAction* action : {StartContinue1, StepOver1, StepInto1, StepOut1})
+        action->setEnabled(stopped || !active);
     RunToCursor1->setEnabled(stopped);
     StepBack1->setEnabled(stopped && session_->CanStepBack());
     StepBack1->setStatusTip(session_ ? session_->StepBackReason() : QString());
     Stop1->setEnabled(active);
-    Break1->setEnabled(active && !stopped);
+    Break1->setEnabled(phase == TDebugBackEnd::TPhase::Running);
 }

@@ -1,11 +1,12 @@
 #include "GdbCommands.h"
+#include "MemoryFault.h"
 #include "ProcessTree.h"
 #include "ReturnAddresses.h"
 
 #include <QtTest>
 
-// The pure pieces under the debugger: what gdb is told, the program's processes, and return
-// addresses told from other words on the stack.
+// The pure pieces under the debugger: what gdb is told, the program's processes, return
+// addresses told from other words on the stack, and what a memory fault tells.
 class TestDebugPieces : public QObject {
     Q_OBJECT
 
@@ -20,6 +21,10 @@ private slots:
     void endsWithCall_data();
     void endsWithCall();
     void executableRanges();
+    void faultAccess_data();
+    void faultAccess();
+    void faultAddress_data();
+    void faultAddress();
 };
 
 void TestDebugPieces::shellArguments_data()
@@ -137,6 +142,61 @@ void TestDebugPieces::executableRanges()
     QVERIFY(ReturnAddresses::IsInside(ranges, 0x08049013));
     QVERIFY(!ReturnAddresses::IsInside(ranges, 0x0804a004));
     QVERIFY(!ReturnAddresses::IsInside(ranges, 0x0804a000));
+}
+
+// Instructions as gdb disassembles them in Intel syntax.
+void TestDebugPieces::faultAccess_data()
+{
+    QTest::addColumn<QString>("instruction");
+    QTest::addColumn<int>("access"); // a TMemoryAccess
+    const int read = int(TMemoryAccess::Read), write = int(TMemoryAccess::Write), unknown = int(TMemoryAccess::Unknown);
+    QTest::newRow("store through a register") << "mov    DWORD PTR [ebx],eax" << write;
+    QTest::newRow("store of a number") << "mov    QWORD PTR [rip+0x1000],0x1" << write;
+    QTest::newRow("load of an absolute address") << "mov    eax,ds:0x0" << read;
+    QTest::newRow("load with an index") << "movzx  eax,BYTE PTR [esi+ecx*1+0x4]" << read;
+    QTest::newRow("add to a register") << "add    rax,QWORD PTR [rbx]" << read;
+    QTest::newRow("compare with memory first") << "cmp    DWORD PTR [eax],0x5" << read;
+    QTest::newRow("call through memory") << "call   DWORD PTR [eax+0x8]" << read;
+    QTest::newRow("repeated string store") << "rep stos DWORD PTR es:[edi],eax" << write;
+    QTest::newRow("set byte") << "sete   BYTE PTR [ecx]" << write;
+    QTest::newRow("add to memory reads, then writes") << "add    DWORD PTR [ebx],eax" << unknown;
+    QTest::newRow("increment of memory") << "inc    DWORD PTR [ebx]" << unknown;
+    QTest::newRow("exchange") << "xchg   eax,DWORD PTR [ebx]" << unknown;
+    QTest::newRow("bit set") << "bts    DWORD PTR [ebx],eax" << unknown;
+    QTest::newRow("compare and exchange") << "lock cmpxchg DWORD PTR [ebx],ecx" << unknown;
+    QTest::newRow("string copy, two places") << "movs   DWORD PTR es:[edi],DWORD PTR ds:[esi]" << unknown;
+    QTest::newRow("push of memory, the stack written too") << "push   DWORD PTR [ebx]" << unknown;
+    QTest::newRow("no memory") << "mov    eax,ebx" << unknown;
+    QTest::newRow("address arithmetic") << "lea    eax,[ebx+0x4]" << unknown;
+}
+
+void TestDebugPieces::faultAccess()
+{
+    QFETCH(QString, instruction);
+    QFETCH(int, access);
+    QCOMPARE(int(MemoryFault::AccessOf(instruction)), access);
+}
+
+void TestDebugPieces::faultAddress_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("pointer");
+    QTest::addColumn<qint64>("address"); // -1: none
+    QTest::newRow("address not mapped") << 1 << "(void *) 0x0" << qint64(0);
+    QTest::newRow("access refused") << 2 << "(void *) 0x8049000" << qint64(0x8049000);
+    QTest::newRow("protection fault, no address") << 128 << "(void *) 0x0" << qint64(-1);
+    QTest::newRow("sent by a program") << 0 << "(void *) 0x0" << qint64(-1);
+    QTest::newRow("sent with tgkill") << -6 << "(void *) 0x0" << qint64(-1);
+    QTest::newRow("not a pointer") << 1 << "<unavailable>" << qint64(-1);
+}
+
+void TestDebugPieces::faultAddress()
+{
+    QFETCH(int, code);
+    QFETCH(QString, pointer);
+    QFETCH(qint64, address);
+    const std::optional<quint64> read = MemoryFault::TellsAddress(code) ? MemoryFault::AddressOf(pointer) : std::nullopt;
+    QCOMPARE(read ? qint64(*read) : qint64(-1), address);
 }
 
 QTEST_APPLESS_MAIN(TestDebugPieces)

@@ -259,14 +259,19 @@ void TestDebugger::storeShowsInMemoryPane()
     QCOMPARE(cpu->MemoryPane->Table->item(0, 2)->background().color() == QColor(Qt::yellow), false);
 }
 
+// A fault names its line and, where the fault tells it, the address the instruction read or wrote.
 void TestDebugger::faultStopsAtItsInstruction_data()
 {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("signal");
-    QTest::addColumn<QString>("meaning");
-    QTest::newRow("null read, 32 bits") << "fault32" << 5 << "SIGSEGV" << "Segmentation fault";
-    QTest::newRow("division by zero, 64 bits") << "fault64" << 7 << "SIGFPE" << "Arithmetic exception";
+    QTest::addColumn<QString>("status");
+    QTest::newRow("null write, 32 bits") << "crash32" << 6 << "SIGSEGV"
+                                         << "SIGSEGV (Segmentation fault) at line 6 of crash32.asm: writing address 0";
+    QTest::newRow("null read, 32 bits") << "fault32" << 5 << "SIGSEGV"
+                                        << "SIGSEGV (Segmentation fault) at line 5 of fault32.asm: reading address 0";
+    QTest::newRow("division by zero, 64 bits: no address") << "fault64" << 7 << "SIGFPE"
+                                                          << "SIGFPE (Arithmetic exception) at line 7 of fault64.asm";
 }
 
 void TestDebugger::faultStopsAtItsInstruction()
@@ -274,7 +279,7 @@ void TestDebugger::faultStopsAtItsInstruction()
     QFETCH(QString, sample);
     QFETCH(int, line);
     QFETCH(QString, signal);
-    QFETCH(QString, meaning);
+    QFETCH(QString, status);
     QVERIFY(OpenSample(sample));
     // Without breakpoints the program stops where it begins.
     Key(Qt::Key_F5);
@@ -282,7 +287,7 @@ void TestDebugger::faultStopsAtItsInstruction()
     Key(Qt::Key_F5);
     QVERIFY2(WaitForStop(line), qPrintable(Status()));
     QCOMPARE(Session()->State().SignalName, signal);
-    QVERIFY2(Status().contains(signal) && Status().contains(meaning), qPrintable(Status()));
+    QCOMPARE(Status(), status);
     const TCpuWindow* cpu = frame_->Debug->CpuWindow();
     QVERIFY(cpu->RegistersPane->Table->rowCount() > 0);
     bool marked = false;

@@ -288,6 +288,8 @@ void TestDosDebugger::breakStopsEndlessLoop()
 {
     QVERIFY(Open(QStringLiteral("stepping.asm"), QStringLiteral("STEPPING.COM")));
     Key(Qt::Key_F5);
+    QVERIFY2(WaitForStop(4), qPrintable(Status()));
+    Key(Qt::Key_F5);
     // Once it has written its star it is in the loop.
     QTRY_VERIFY(ScreenText(d_->Session()).contains(u'*'));
     QVERIFY(frame_->Debug->Break1->isEnabled());
@@ -305,8 +307,10 @@ void TestDosDebugger::divideErrorStopsOnItsLine()
 {
     QVERIFY(Open(QStringLiteral("divide.asm"), QStringLiteral("DIVIDE.COM")));
     Key(Qt::Key_F5);
+    QVERIFY2(WaitForStop(3), qPrintable(Status()));
+    Key(Qt::Key_F5);
     QVERIFY2(WaitForStop(8), qPrintable(Status()));
-    QVERIFY2(Status().startsWith(QStringLiteral("Divide error at ")), qPrintable(Status()));
+    QCOMPARE(Status(), QStringLiteral("Divide error at line 8 of divide.asm"));
     Key(Qt::Key_F5);
     QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
     QCOMPARE(Status(), QStringLiteral("The program was ended: Divide error."));
@@ -315,6 +319,8 @@ void TestDosDebugger::divideErrorStopsOnItsLine()
 void TestDosDebugger::programEndsWithItsReturnCode()
 {
     QVERIFY(Open(QStringLiteral("program.asm"), QStringLiteral("PROGRAM.EXE")));
+    Key(Qt::Key_F5);
+    QVERIFY2(WaitForStop(24), qPrintable(Status()));
     Key(Qt::Key_F5);
     QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
     QCOMPARE(Status(), QStringLiteral("The program exited with status 3."));
@@ -325,6 +331,8 @@ void TestDosDebugger::programEndsWithItsReturnCode()
 void TestDosDebugger::screenShowsTextAndTakesKeys()
 {
     QVERIFY(Open(QStringLiteral("echo.asm"), QStringLiteral("ECHO.COM")));
+    Key(Qt::Key_F5);
+    QVERIFY2(WaitForStop(3), qPrintable(Status()));
     Key(Qt::Key_F5);
     QTRY_VERIFY(Status().contains(QStringLiteral("waits for a key")));
     TDosScreen* screen = frame_->Debug->DosScreen();
@@ -358,18 +366,16 @@ void TestDosDebugger::stepOverInterruptThatWaitsForKeys()
 void TestDosDebugger::breakpointOnLineWithoutCodeIsTold_data()
 {
     QTest::addColumn<bool>("whileStopped");
-    QTest::addColumn<QString>("status");
-    // Set before the start, the breakpoint does not stop the program: the end says why.
-    QTest::newRow("before the start") << false
-        << "The program exited with status 4. No breakpoint at line 31: the line has no code.";
-    QTest::newRow("while stopped") << true << "No breakpoint at line 31: the line has no code.";
+    // Set before the start, the breakpoint is none: the program stops where it begins, and the
+    // status bar says why it did not stop there.
+    QTest::newRow("before the start") << false;
+    QTest::newRow("while stopped") << true;
 }
 
 // sections.asm's last line is a comment after all its code and data.
 void TestDosDebugger::breakpointOnLineWithoutCodeIsTold()
 {
     QFETCH(bool, whileStopped);
-    QFETCH(QString, status);
     TEditForm* editor = Open(QStringLiteral("sections.asm"), QStringLiteral("SECTIONS.EXE"));
     QVERIFY(editor);
     if (whileStopped) {
@@ -380,9 +386,9 @@ void TestDosDebugger::breakpointOnLineWithoutCodeIsTold()
     Key(Qt::Key_F9);
     if (!whileStopped) {
         Key(Qt::Key_F5);
-        QVERIFY2(d_->WaitForEnd(), qPrintable(Status()));
+        QVERIFY2(WaitForStop(18), qPrintable(Status()));
     }
-    QTRY_COMPARE(Status(), status);
+    QTRY_COMPARE(Status(), QStringLiteral("No breakpoint at line 31: the line has no code."));
 }
 
 bool TestDosDebugger::ReachLine(TEditForm* editor, int line, const QString& keys)

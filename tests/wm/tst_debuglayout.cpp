@@ -235,6 +235,8 @@ void TestDebugLayout::fileHandedOverComesInFront()
     TEditForm* editor = OpenMaximised(QStringLiteral("hello.asm"), QStringLiteral("HELLO.COM"));
     QVERIFY(editor);
     d_->Key(Qt::Key_F5);
+    QVERIFY2(d_->WaitForStop(3), qPrintable(d_->Status()));
+    d_->Key(Qt::Key_F5);
     QVERIFY2(d_->WaitForEnd(), qPrintable(d_->Status()));
     QMdiSubWindow* screen = ProgramWindow();
     QVERIFY(screen);

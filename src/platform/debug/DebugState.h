@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // What a stopped program looks like, as plain data the CPU window and the editor show.
 
@@ -40,10 +41,16 @@ struct TInstruction {
     int Line = 0;
 };
 
+// How the instruction that faulted used the memory it could not reach.
+enum class TMemoryAccess { Unknown, Read, Write };
+
 struct TStopState {
     QString Reason;        // breakpoint-hit, end-stepping-range, signal-received ...
     QString SignalName;    // SIGSEGV
     QString SignalMeaning; // Segmentation fault
+    // The address a memory fault could not reach, when the fault tells it, and how it was used.
+    std::optional<quint64> FaultAddress;
+    TMemoryAccess FaultAccess = TMemoryAccess::Unknown;
     int Width = 8;         // bytes in a general register: 4 or 8
     quint64 Pc = 0;
     QString File;

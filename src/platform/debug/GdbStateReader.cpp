@@ -1,6 +1,7 @@
 #include "GdbStateReader.h"
 
 #include "GdbChannel.h"
+#include "MemoryFault.h"
 #include "ReturnAddresses.h"
 #include "StopStateReader.h"
 
@@ -57,6 +58,7 @@ void TGdbStateReader::Read(const TStopState& next, const TStopState& before, con
     });
     ReadStack(programPid);
     ReadCode();
+    ReadFault();
     next_.Memory = watches;
     for (qsizetype i = 0; i < watches.size(); ++i)
         ReadWatch(i);
@@ -196,10 +198,26 @@ void TGdbStateReader::ReadWatch(qsizetype i)
               });
 }
 
+// A memory fault's address, where the fault tells it.
+void TGdbStateReader::ReadFault()
+{
+    next_.FaultAddress.reset();
+    if (!MemoryFault::IsMemoryFault(next_.SignalName))
+        return;
+    Ask("-data-evaluate-expression $_siginfo.si_code", [this](const TMiValue& code) {
+        if (!MemoryFault::TellsAddress(code[u"value"].Text.toInt()))
+            return;
+        Ask("-data-evaluate-expression $_siginfo._sifields._sigfault.si_addr", [this](const TMiValue& address) {
+            next_.FaultAddress = MemoryFault::AddressOf(address[u"value"].Text);
+        });
+    });
+}
+
 void TGdbStateReader::Finish()
 {
     if (--waiting_ > 0)
         return;
+    next_.FaultAccess = next_.FaultAddress ? MemoryFault::AccessAt(next_) : TMemoryAccess::Unknown;
     // Where gdb cannot unwind (code without frame information), the return addresses found on
     // the stack stand for the frames above the current one.
     if (next_.Frames.size() == 1) {

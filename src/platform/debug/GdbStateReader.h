@@ -35,6 +35,7 @@ private:
     void ReadCode();
     void ReadCodeFrom(quint64 start, quint64 end);
     void ReadWatch(qsizetype index);
+    void ReadFault();
     void Finish();
 
     TGdbChannel* channel_;

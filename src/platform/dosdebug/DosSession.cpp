@@ -36,6 +36,8 @@ TDosSession::~TDosSession()
     delete worker_;
 }
 
+// The program stops where it begins unless a breakpoint is set in its source, as under gdb; one
+// without source lines has nowhere to stop and runs.
 void TDosSession::Start(const TDebugLaunch& launch)
 {
     wantedPlaces_ = PlacesOf(launch.Breakpoints);
@@ -43,10 +45,14 @@ void TDosSession::Start(const TDebugLaunch& launch)
         if (const QString failure = debugger_.Load(launch); !failure.isEmpty())
             return TDosStop{TDosStopReason::None, failure};
         Tell(debugger_.SetBreakpoints(launch.Breakpoints));
-        if (launch.StopAtEntry)
+        if (launch.StopAtEntry || (debugger_.Breakpoints().isEmpty() && !debugger_.SourceMap().IsEmpty()))
             return TDosStop{TDosStopReason::Stepped, {}, -1, {}};
+        QMetaObject::invokeMethod(this, [this]() {
+            if (phase_ == TPhase::Starting)
+                EnterPhase(TPhase::Running);
+        }, Qt::QueuedConnection);
         return debugger_.Continue();
-    });
+    }, TPhase::Starting);
 }
 
 // Whether the program can go on; a program stopped by a fault or a service the machine does
@@ -178,16 +184,22 @@ QString TDosSession::StepBackReason() const
     return QStringLiteral("Step Back goes back over the steps taken since the program last ran with Start/Continue.");
 }
 
-void TDosSession::Post(std::function<TDosStop()> command)
+void TDosSession::Post(std::function<TDosStop()> command, TPhase phase)
 {
     busy_ = true;
-    phase_ = TPhase::Running;
-    emit Resumed();
+    EnterPhase(phase);
     screenTimer_->start();
     QMetaObject::invokeMethod(worker_, [this, command]() {
         const TOutcome outcome = RunOnMachine(command);
         QMetaObject::invokeMethod(this, [this, outcome]() { Finished(outcome); }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
+}
+
+void TDosSession::EnterPhase(TPhase phase)
+{
+    phase_ = phase;
+    if (phase == TPhase::Running)
+        emit Resumed();
 }
 
 // On the machine's thread: the command, and again after each break that only took in keys or
@@ -287,6 +299,9 @@ void TDosSession::Finished(const TOutcome& outcome)
         state_ = outcome.State;
         phase_ = TPhase::Stopped;
         emit Stopped();
+        // What was told while the command ran (a breakpoint not set) stands over its stop.
+        if (!notice.isEmpty())
+            emit Message(notice);
     }
 }
 

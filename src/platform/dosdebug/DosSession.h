@@ -59,8 +59,11 @@ private:
         QList<TBreakpoint> Breakpoints;
     };
 
-    // Runs a command on the machine's thread; its stop comes back to Finished.
-    void Post(std::function<TDosStop()> command);
+    // Runs a command on the machine's thread in Phase (Running, or Starting for the start); its
+    // stop comes back to Finished.
+    void Post(std::function<TDosStop()> command, TPhase phase = TPhase::Running);
+    // The program goes on in Phase; the Debug menu hears that it runs.
+    void EnterPhase(TPhase phase);
     TOutcome RunOnMachine(const std::function<TDosStop()>& command);
     // Does what came while the machine ran: keys typed, breakpoints changed.
     bool TakeInbox();
