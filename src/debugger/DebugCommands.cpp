@@ -284,7 +284,16 @@ QString TDebugCommands::SourceOf(const QString& program) const
     return source_;
 }
 
-void TDebugCommands::StartSession(bool stopAtEntry)
+void TDebugCommands::RunOnDosMachine()
+{
+    if (session_ && session_->IsActive()) {
+        ShowStatus(QStringLiteral("A program is being debugged: stop it (Shift+F5) before running another."));
+        return;
+    }
+    StartSession(false, false);
+}
+
+void TDebugCommands::StartSession(bool stopAtEntry, bool atBreakpoints)
 {
     const QString program = ProgramToDebug();
     if (const QString refusal = StartRefusal(program); !refusal.isEmpty()) {
@@ -316,7 +325,8 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     OpenConsole(dos ? QString() : program_);
     OpenDosScreen(dos ? program_ : QString());
     const TDebugLaunch launch{program_, SourceOf(program_), SplitCommandLine(Settings.DebugArguments),
-                              QDir::currentPath(), dos ? QString() : terminal_->Name(), WantedBreakpoints(),
+                              QDir::currentPath(), dos ? QString() : terminal_->Name(),
+                              atBreakpoints ? WantedBreakpoints() : QList<TBreakpoint>(),
                               stopAtEntry};
     ShowStatus(QStringLiteral("Debug ") + program_);
     session_->Start(launch);

@@ -15,6 +15,7 @@
 #include "Pictures.h"
 #include "PrinterSetupDialog.h"
 #include "PrinterText.h"
+#include "Roads.h"
 #include "Printers.h"
 #include "SettingKeys.h"
 #include "SettingsStore.h"
@@ -81,6 +82,8 @@ TEditForm::TEditForm(TWorkbench* Owner)
     CreateMainMenu();
     CreatePopUpMenu();
     ConnectHandlers();
+    // A new text ends its lines as the road's files do; a file opened keeps its own.
+    SetFormat({format_.Encoding, {Roads::Info(Settings.Road).DosLineEnds ? TLineEnd::CrLf : TLineEnd::Lf, false}});
     if (Owner)
         Owner->WindowArea()->addSubWindow(this);
     Captions::FitFileCaption(this);
@@ -106,6 +109,7 @@ void TEditForm::CreateMainMenu()
 {
     File1 = new QMenu(QStringLiteral("&File"), this);
     New1 = AddItem(File1, QStringLiteral("&New"), QStringLiteral("Ctrl+N"));
+    NewFromTemplate1 = AddItem(File1, QStringLiteral("New from Te&mplate..."));
     Open1 = AddItem(File1, QStringLiteral("&Open"), QStringLiteral("Ctrl+O"));
     Close1 = AddItem(File1, QStringLiteral("&Close"));
     N1 = File1->addSeparator();
@@ -167,6 +171,7 @@ void TEditForm::ConnectHandlers()
 {
     const std::pair<QAction*, void (TEditForm::*)()> items[] = {
         {New1, &TEditForm::New1Click},
+        {NewFromTemplate1, &TEditForm::NewFromTemplate1Click},
         {Open1, &TEditForm::Open1Click},
         {Close1, &TEditForm::Close1Click},
         {Save1, &TEditForm::Save1Click},
@@ -262,6 +267,12 @@ void TEditForm::New1Click()
 {
     if (workbench_)
         workbench_->NewChild();
+}
+
+void TEditForm::NewFromTemplate1Click()
+{
+    if (workbench_)
+        workbench_->NewFromTemplate();
 }
 
 void TEditForm::Open1Click()

@@ -84,9 +84,9 @@ void TestEditorWindow::menuItems_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("shortcuts");
     QTest::newRow("File") << 0 << "&File" << 0
-                          << QStringList{"&New", "&Open", "&Close", "", "&Save", "Save &As...", "", "&Print",
-                                         "Prin&t Setup...", "", "E&xit"}
-                          << QStringList{"Ctrl+N", "Ctrl+O", "", "", "Ctrl+S", "", "", "Ctrl+P", "", "", ""};
+                          << QStringList{"&New", "New from Te&mplate...", "&Open", "&Close", "", "&Save",
+                                         "Save &As...", "", "&Print", "Prin&t Setup...", "", "E&xit"}
+                          << QStringList{"Ctrl+N", "", "Ctrl+O", "", "", "Ctrl+S", "", "", "Ctrl+P", "", "", ""};
     // Behind the last separator of Edit and Character, the additions for learners; last in
     // Edit, the line ends the file is saved with.
     QTest::newRow("Edit") << 1 << "&Edit" << 1
