@@ -130,7 +130,7 @@ void TestEditorWindow::menuItems()
 
     // The unnamed separators stand as null.
     const QList<QList<QAction*>> named = {
-        {editor->New1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
+        {editor->New1, editor->NewFromTemplate1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
          editor->Print1, editor->PrintSetup1, editor->N3, editor->Exit1},
         {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1, nullptr,
          editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1,

@@ -123,17 +123,19 @@ void TestRoads::templateBuildsAndRuns_data()
     QTest::addColumn<QString>("assembled"); // the lights after Asm
     QTest::addColumn<QString>("built");     // after Link, or after Asm where nothing is linked
     QTest::addColumn<QString>("output");    // each of the three lines the program prints
+    QTest::addColumn<int>("firstLine");     // where F10 as the first command stops
+    QTest::addColumn<int>("nextLine");      // where the next F10 stops
     QTest::newRow("DOS: Tasm and TLink") << "DOS: Tasm and TLink under DOSBox" << QStringList{"tasm", "tlink", "dosbox"}
                                          << "hello.exe" << true << "GRGGRR" << "GGGGGR"
-                                         << "Hello from a DOS program";
+                                         << "Hello from a DOS program" << 14 << 15;
     QTest::newRow("Linux 32-bit") << "Linux 32-bit: NASM and ld" << QStringList{"nasm", "ld"} << "hello.exe" << false
-                                  << "GRGRRG" << "GGGRGG" << "Hello from a 32-bit Linux program";
+                                  << "GRGRRG" << "GGGRGG" << "Hello from a 32-bit Linux program" << 14 << 16;
     QTest::newRow("Linux 64-bit") << "Linux 64-bit: NASM and ld" << QStringList{"nasm", "ld"} << "hello.exe" << false
-                                  << "GRGRRG" << "GGGRGG" << "Hello from a 64-bit Linux program";
+                                  << "GRGRRG" << "GGGRGG" << "Hello from a 64-bit Linux program" << 14 << 16;
     QTest::newRow("DOS .COM") << "DOS .COM: NASM" << QStringList{"nasm"} << "hello.com" << true << "RGGRRG"
-                              << "RGGRRG" << "Hello from a DOS .COM program";
+                              << "RGGRRG" << "Hello from a DOS .COM program" << 8 << 10;
     QTest::newRow("DOS .EXE") << "DOS .EXE: NASM" << QStringList{"nasm"} << "hello.exe" << true << "RGGRRG"
-                              << "RGGRRG" << "Hello from a DOS .EXE program";
+                              << "RGGRRG" << "Hello from a DOS .EXE program" << 7 << 8;
 }
 
 void TestRoads::templateBuildsAndRuns()
@@ -145,6 +147,8 @@ void TestRoads::templateBuildsAndRuns()
     QFETCH(QString, assembled);
     QFETCH(QString, built);
     QFETCH(QString, output);
+    QFETCH(int, firstLine);
+    QFETCH(int, nextLine);
     for (const QString& tool : tools) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP(qPrintable(tool + QStringLiteral(" is not installed here; the road needs ") + tools.join(", ")));
@@ -175,6 +179,7 @@ void TestRoads::templateBuildsAndRuns()
         for (const QString& product : QDir(folder).entryList({"hello.*"}, QDir::Files))
             if (product != QStringLiteral("hello.asm"))
                 QVERIFY(QFile::remove(folder + u'/' + product));
+        QTRY_COMPARE_WITH_TIMEOUT(Lights(), QStringLiteral("RRRRRG"), 10000);
     }
 
     Press(frame_->AsmButton);
@@ -183,6 +188,23 @@ void TestRoads::templateBuildsAndRuns()
         Press(frame_->LinkButton);
         QTRY_COMPARE_WITH_TIMEOUT(Lights(), built, 30000);
     }
+
+    // The debugger finds the program's lines where the road's tools put them.
+    if (!dos && QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        QSKIP("gdb is not installed (package gdb): the program was built, not run");
+    frame_->Debug->StepOver1->trigger();
+    QTRY_VERIFY2_WITH_TIMEOUT(frame_->Debug->Session()
+                                  && frame_->Debug->Session()->Phase() == TDebugBackEnd::TPhase::Stopped,
+                              qPrintable(frame_->Label3->text()), 30000);
+    QCOMPARE(frame_->Debug->Session()->State().File, source);
+    QCOMPARE(frame_->Debug->Session()->State().Line, firstLine);
+    frame_->Debug->StepOver1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(frame_->Debug->Session()->Phase() == TDebugBackEnd::TPhase::Stopped
+                                 && frame_->Debug->Session()->State().Line != firstLine,
+                             30000);
+    QCOMPARE(frame_->Debug->Session()->State().Line, nextLine);
+    frame_->Debug->Stop1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame_->Debug->Session()->IsActive(), 30000);
 
     const QString programPath = folder + u'/' + program;
     if (!dos)
