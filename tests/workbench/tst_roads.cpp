@@ -60,6 +60,7 @@ private slots:
     void cleanup();
     void templateBuildsAndRuns_data();
     void templateBuildsAndRuns();
+    void templateNeverReplacesAFile();
 
 private:
     // The six lights, top to bottom, as R (red) or G (lime).
@@ -233,6 +234,29 @@ void TestRoads::templateBuildsAndRuns()
     QVERIFY(frame_->Debug->Session()->IsActive());
     QTest::keyClick(frame_->Debug->DosScreen(), Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(frame_->Debug->Session()->Phase() == TDebugBackEnd::TPhase::Ended, 10000);
+}
+
+void TestRoads::templateNeverReplacesAFile()
+{
+    QVERIFY(WriteFile(env_->Work("hello.asm"), "mine\r\n"));
+    QVERIFY(WriteFile(env_->Work("make.pif"), "my steps\n"));
+    QString error;
+    CatchErrorBox(&error);
+    WhenModal<QFileDialog>([this](QFileDialog* dialog) { TypeFileName(dialog, env_->Work("hello.asm")); });
+    frame_->NewFromTemplate1->trigger();
+    QTRY_VERIFY(error.contains(QStringLiteral("exists already")));
+    QCOMPARE(ReadFile(env_->Work("hello.asm")), QByteArray("mine\r\n"));
+    QCOMPARE(frame_->MDIChildCount(), 0);
+
+    // A new program beside the user's own make file leaves that file as it is.
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\nRoad=DosCom\n"));
+    frame_->LoadSettings();
+    WhenModal<QFileDialog>([this](QFileDialog* dialog) { TypeFileName(dialog, env_->Work("other")); });
+    frame_->NewFromTemplate1->trigger();
+    QCOMPARE(frame_->ActiveMDIChild()->windowTitle(), env_->Work("other.asm"));
+    QVERIFY(ReadFile(env_->Work("other.asm")).startsWith("; A first DOS .COM program"));
+    QCOMPARE(QDir(env_->WorkDir()).entryList({"*.pif"}, QDir::Files, QDir::Name), QStringList{"make.pif"});
+    QCOMPARE(ReadFile(env_->Work("make.pif")), QByteArray("my steps\n"));
 }
 
 QTEST_MAIN(TestRoads)
