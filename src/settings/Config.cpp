@@ -166,9 +166,9 @@ void TConfigureForm::CreateButtons()
 
 void TConfigureForm::CreateRoadBox()
 {
+    // The box's title labels the list, which takes the box's width so that a road's name shows whole.
     RoadBox = Place(new QGroupBox(QStringLiteral("Road"), this), 16, 16, 257, 49);
-    Label6 = Place(NewLabel(QStringLiteral("Tools:"), RoadBox), 8, 24, 41, 16);
-    ComboRoad = Place(new QComboBox(RoadBox), 52, 20, 197, 22);
+    ComboRoad = Place(new QComboBox(RoadBox), 4, 20, 249, 22);
     for (const TRoadInfo& road : Roads::All())
         ComboRoad->addItem(QString::fromLatin1(road.Caption));
     // The list shows the roads' names whole, wider than the box when it must be.

@@ -26,7 +26,6 @@ public:
     QFrame* Bevel1 = nullptr;
     // The road: choosing one fills the command lines below, which stay editable.
     QGroupBox* RoadBox = nullptr;
-    QLabel* Label6 = nullptr;
     QComboBox* ComboRoad = nullptr;
     QGroupBox* AsmBox = nullptr;
     QLabel* Label1 = nullptr;

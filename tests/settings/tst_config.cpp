@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 namespace {
@@ -31,7 +32,7 @@ QHash<QString, QWidget*> Controls(const TConfigureForm& form)
         CONTROL(CheckDelObj),  CONTROL(CheckDelLST), CONTROL(CheckDelXREF), CONTROL(CheckDelMAP),
         CONTROL(CheckDelExe),  CONTROL(CheckMinAsm), CONTROL(CheckMinLink), CONTROL(CheckMinMake),
         CONTROL(GroupBox1),    CONTROL(Label4),      CONTROL(Label5),       CONTROL(EditAsmHelp),
-        CONTROL(EditX86Help),  CONTROL(RoadBox),     CONTROL(Label6),       CONTROL(ComboRoad),
+        CONTROL(EditX86Help),  CONTROL(RoadBox),     CONTROL(ComboRoad),
     };
 }
 
@@ -139,6 +140,7 @@ private slots:
     void controlBounds_data();
     void controlBounds();
     void tabOrder();
+    void everyRoadShowsWhole();
     void showsDefaultsWithoutFile();
     void okAtOnceWritesAllKeys();
     void showsFileValuesAndOkWritesThemAsTheyStand();
@@ -189,8 +191,7 @@ void TestConfig::controlBounds_data()
         QTest::newRow(control) << control << parent << bounds << caption;
     };
     row("RoadBox", "dialog", {16, 16, 257, 49}, "Road");
-    row("Label6", "RoadBox", {8, 24, 41, 16}, "Tools:");
-    row("ComboRoad", "RoadBox", {52, 20, 197, 22});
+    row("ComboRoad", "RoadBox", {4, 20, 249, 22});
     row("Bevel1", "dialog", {8, 8, 273, 435 + RoadRow});
     row("AsmBox", "dialog", {16, 16 + RoadRow, 257, 105}, "Assembler");
     row("Label1", "AsmBox", {8, 24, 69, 16}, "Cmd Line:");
@@ -234,6 +235,18 @@ void TestConfig::controlBounds()
     QCOMPARE(NameOf(form, widget->parentWidget()), parent);
     QCOMPARE(widget->geometry(), bounds);
     QCOMPARE(Caption(widget), caption);
+}
+
+void TestConfig::everyRoadShowsWhole()
+{
+    TConfigureForm form;
+    QComboBox* combo = form.ComboRoad;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    QCOMPARE(combo->count(), 5);
+    for (int i = 0; i < combo->count(); ++i)
+        QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(), qPrintable(combo->itemText(i)));
 }
 
 void TestConfig::tabOrder()
