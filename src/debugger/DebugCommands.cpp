@@ -291,6 +291,8 @@ void TDebugCommands::RunOnDosMachine()
         return;
     }
     StartSession(false, false);
+    if (session_ && session_->IsActive())
+        ShowStatus(QStringLiteral("Run %1 on the workbench's DOS machine: DOSBox is not installed.").arg(program_));
 }
 
 void TDebugCommands::StartSession(bool stopAtEntry, bool atBreakpoints)

@@ -229,6 +229,8 @@ void TestRoads::templateBuildsAndRuns()
     qputenv("PATH", emptyFolder_.path().toLocal8Bit());
     Press(frame_->RunButton);
     QTRY_VERIFY_WITH_TIMEOUT(frame_->Debug->DosScreen() && frame_->Debug->DosScreen()->isVisible(), 10000);
+    QVERIFY2(frame_->Label3->text().contains(QStringLiteral("DOS machine: DOSBox is not installed")),
+             qPrintable(frame_->Label3->text()));
     QTRY_VERIFY_WITH_TIMEOUT(ScreenText(frame_->Debug->Session()).contains(QStringLiteral("Press a key to end.")), 10000);
     QCOMPARE(ScreenText(frame_->Debug->Session()).count(output), 3);
     QVERIFY(frame_->Debug->Session()->IsActive());
