@@ -305,7 +305,18 @@ QString TDebugCommands::SourceOf(const QString& program) const
     return source_;
 }
 
-void TDebugCommands::StartSession(bool stopAtEntry)
+void TDebugCommands::RunOnDosMachine()
+{
+    if (session_ && session_->IsActive()) {
+        ShowStatus(QStringLiteral("A program is being debugged: stop it (Shift+F5) before running another."));
+        return;
+    }
+    StartSession(false, false);
+    if (session_ && session_->IsActive())
+        ShowStatus(QStringLiteral("Run %1 on the workbench's DOS machine: DOSBox is not installed.").arg(program_));
+}
+
+void TDebugCommands::StartSession(bool stopAtEntry, bool atBreakpoints)
 {
     const QString program = ProgramToDebug();
     if (const QString refusal = StartRefusal(program); !refusal.isEmpty()) {
@@ -343,7 +354,8 @@ void TDebugCommands::StartSession(bool stopAtEntry)
     OpenDosScreen(dos ? program_ : QString());
     layout_->Arrange(RoomFor(layout_->Wanted()));
     const TDebugLaunch launch{program_, SourceOf(program_), SplitCommandLine(Settings.DebugArguments),
-                              QDir::currentPath(), dos ? QString() : terminal_->Name(), WantedBreakpoints(),
+                              QDir::currentPath(), dos ? QString() : terminal_->Name(),
+                              atBreakpoints ? WantedBreakpoints() : QList<TBreakpoint>(),
                               stopAtEntry};
     ShowStatus(QStringLiteral("Debug ") + program_);
     session_->Start(launch);

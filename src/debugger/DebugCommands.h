@@ -67,6 +67,9 @@ public slots:
     void Break1Click();
     void StepBack1Click();
     void Arguments1Click();
+    // The Run button's road for a DOS program when DOSBox is not installed: the program runs on
+    // the workbench's own DOS machine, in its DOS screen, past the breakpoints.
+    void RunOnDosMachine();
 
 private:
     void CreateMenu();
@@ -76,7 +79,7 @@ private:
     // Hands gdb the breakpoints as the editors' marks stand now.
     void SendBreakpoints();
     QList<TBreakpoint> WantedBreakpoints() const;
-    void StartSession(bool stopAtEntry);
+    void StartSession(bool stopAtEntry, bool atBreakpoints = true);
     QString StartRefusal(const QString& program) const;
     TDebugBackEnd* NewBackEnd(const QString& program);
     QString SourceOf(const QString& program) const;

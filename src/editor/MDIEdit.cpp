@@ -15,6 +15,7 @@
 #include "Pictures.h"
 #include "PrinterSetupDialog.h"
 #include "PrinterText.h"
+#include "Roads.h"
 #include "Printers.h"
 #include "SettingKeys.h"
 #include "SettingsStore.h"
@@ -82,6 +83,8 @@ TEditForm::TEditForm(TWorkbench* Owner)
     CreatePopUpMenu();
     CreateUndoItems();
     ConnectHandlers();
+    // A new text ends its lines as the road's files do; a file opened keeps its own.
+    SetFormat({format_.Encoding, {Roads::Info(Settings.Road).DosLineEnds ? TLineEnd::CrLf : TLineEnd::Lf, false}});
     if (Owner)
         Owner->WindowArea()->addSubWindow(this);
     Captions::FitFileCaption(this);
@@ -107,6 +110,7 @@ void TEditForm::CreateMainMenu()
 {
     File1 = new QMenu(QStringLiteral("&File"), this);
     New1 = AddItem(File1, QStringLiteral("&New"), QStringLiteral("Ctrl+N"));
+    NewFromTemplate1 = AddItem(File1, QStringLiteral("New from Te&mplate..."));
     Open1 = AddItem(File1, QStringLiteral("&Open"), QStringLiteral("Ctrl+O"));
     Close1 = AddItem(File1, QStringLiteral("&Close"));
     N1 = File1->addSeparator();
@@ -168,6 +172,7 @@ void TEditForm::ConnectHandlers()
 {
     const std::pair<QAction*, void (TEditForm::*)()> items[] = {
         {New1, &TEditForm::New1Click},
+        {NewFromTemplate1, &TEditForm::NewFromTemplate1Click},
         {Open1, &TEditForm::Open1Click},
         {Close1, &TEditForm::Close1Click},
         {Save1, &TEditForm::Save1Click},
@@ -263,6 +268,12 @@ void TEditForm::New1Click()
 {
     if (workbench_)
         workbench_->NewChild();
+}
+
+void TEditForm::NewFromTemplate1Click()
+{
+    if (workbench_)
+        workbench_->NewFromTemplate();
 }
 
 void TEditForm::Open1Click()

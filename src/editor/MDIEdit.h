@@ -53,6 +53,7 @@ public:
 
     QMenu* File1 = nullptr;
     QAction* New1 = nullptr;
+    QAction* NewFromTemplate1 = nullptr; // an addition: the road's first program in a new file
     QAction* Open1 = nullptr;
     QAction* Close1 = nullptr;
     QAction* N1 = nullptr;
@@ -112,6 +113,7 @@ public:
 
 public slots:
     void New1Click();
+    void NewFromTemplate1Click();
     void Open1Click();
     void Close1Click();
     void Save1Click();

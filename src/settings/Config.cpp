@@ -4,9 +4,12 @@
 #include "FormLook.h"
 #include "Forms.h"
 #include "OuterSize.h"
+#include "Roads.h"
 #include "SettingKeys.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +23,9 @@ TConfigureForm* ConfigureForm = nullptr;
 
 namespace {
 
+// The road's box stands above the tools' boxes, which stand that much lower than first drawn.
+constexpr int RoadRow = 48;
+
 struct TEditBinding {
     QLineEdit* Edit;
     TTextKey Key;
@@ -30,7 +36,12 @@ struct TCheckBinding {
     TBoolKey Key;
 };
 
-using TBinding = std::variant<TEditBinding, TCheckBinding>;
+struct TRoadBinding {
+    QComboBox* Combo;
+    TTextKey Key;
+};
+
+using TBinding = std::variant<TEditBinding, TCheckBinding, TRoadBinding>;
 
 // Each control with its key, in the order the keys are read and written.
 QList<TBinding> Bindings(const TConfigureForm& form)
@@ -40,6 +51,7 @@ QList<TBinding> Bindings(const TConfigureForm& form)
         TEditBinding{form.EditAsm, Assembler},
         TEditBinding{form.EditLink, Linker},
         TEditBinding{form.EditMake, Make},
+        TRoadBinding{form.ComboRoad, Road},
         TCheckBinding{form.CheckList, GenList},
         TCheckBinding{form.CheckXRef, GenXRef},
         TCheckBinding{form.CheckMinAsm, MinAsm},
@@ -63,6 +75,16 @@ void Fill(const TIniFile& file, const TEditBinding& binding)
 void Fill(const TIniFile& file, const TCheckBinding& binding)
 {
     binding.Check->setChecked(Read(file, binding.Key));
+}
+
+void Fill(const TIniFile& file, const TRoadBinding& binding)
+{
+    binding.Combo->setCurrentIndex(Roads::IndexOf(Roads::FromName(Read(file, binding.Key))));
+}
+
+void Store(TIniFile& file, const TRoadBinding& binding)
+{
+    Write(file, binding.Key, QString::fromLatin1(Roads::All().value(binding.Combo->currentIndex()).Name));
 }
 
 void Store(TIniFile& file, const TEditBinding& binding)
@@ -112,13 +134,14 @@ TConfigureForm::TConfigureForm(QWidget* parent)
 {
     DeclareForm(this);
     setWindowTitle(QStringLiteral("Norvel Configure"));
-    SetFixedOuterSize(this, QSize(297, 515));
+    SetFixedOuterSize(this, QSize(297, 515 + RoadRow));
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
 
     // Created in tab order, each parent before its children; the bevel first so it lies beneath.
-    Bevel1 = Place(new QFrame(this), 8, 8, 273, 435);
+    Bevel1 = Place(new QFrame(this), 8, 8, 273, 435 + RoadRow);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     CreateButtons();
+    CreateRoadBox();
     CreateAsmBox();
     CreateLinkBox();
     CreateMakeBox();
@@ -131,17 +154,38 @@ TConfigureForm::TConfigureForm(QWidget* parent)
 
 void TConfigureForm::CreateButtons()
 {
-    OKBtn = Place(NewButton(QStringLiteral("OK"), this), 16, 450, 77, 27);
-    CancelBtn = Place(NewButton(QStringLiteral("Cancel"), this), 108, 450, 77, 27);
-    HelpBtn = Place(NewButton(QStringLiteral("&Help"), this), 200, 450, 77, 27);
+    OKBtn = Place(NewButton(QStringLiteral("OK"), this), 16, 450 + RoadRow, 77, 27);
+    CancelBtn = Place(NewButton(QStringLiteral("Cancel"), this), 108, 450 + RoadRow, 77, 27);
+    HelpBtn = Place(NewButton(QStringLiteral("&Help"), this), 200, 450 + RoadRow, 77, 27);
     OKBtn->setDefault(true);
     ConnectHandler(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TConfigureForm::CreateRoadBox()
+{
+    // The box's title labels the list, which takes the box's width so that a road's name shows whole.
+    RoadBox = Place(new QGroupBox(QStringLiteral("Road"), this), 16, 16, 257, 49);
+    ComboRoad = Place(new QComboBox(RoadBox), 4, 20, 249, 22);
+    for (const TRoadInfo& road : Roads::All())
+        ComboRoad->addItem(QString::fromLatin1(road.Caption));
+    // The list shows the roads' names whole, wider than the box when it must be.
+    ComboRoad->view()->setMinimumWidth(ComboRoad->view()->sizeHintForColumn(0) + 8);
+    connect(ComboRoad, &QComboBox::activated, this, [this](int index) { ChooseRoad(index); });
+}
+
+void TConfigureForm::ChooseRoad(int index)
+{
+    const TRoadInfo& road = Roads::All().value(index);
+    EditAsm->setText(QString::fromLatin1(road.Assembler));
+    if (*road.Linker)
+        EditLink->setText(QString::fromLatin1(road.Linker));
+    EditMake->setText(QString::fromLatin1(road.Make));
+}
+
 void TConfigureForm::CreateAsmBox()
 {
-    AsmBox = NewCommandBox(QStringLiteral("Assembler"), 16, 105, this, Label1, EditAsm);
+    AsmBox = NewCommandBox(QStringLiteral("Assembler"), 16 + RoadRow, 105, this, Label1, EditAsm);
     CheckList = Place(new QCheckBox(QStringLiteral("Generate List File"), AsmBox), 8, 48, 201, 17);
     CheckXRef = Place(new QCheckBox(QStringLiteral("Generate Cross Reference File"), AsmBox), 8, 64, 241, 17);
     CheckMinAsm = Place(new QCheckBox(QStringLiteral("Minimize on Use"), AsmBox), 8, 80, 241, 17);
@@ -149,19 +193,19 @@ void TConfigureForm::CreateAsmBox()
 
 void TConfigureForm::CreateLinkBox()
 {
-    LinkBox = NewCommandBox(QStringLiteral("Linker"), 120, 73, this, Label2, EditLink);
+    LinkBox = NewCommandBox(QStringLiteral("Linker"), 120 + RoadRow, 73, this, Label2, EditLink);
     CheckMinLink = Place(new QCheckBox(QStringLiteral("Minimize on Use"), LinkBox), 8, 48, 241, 17);
 }
 
 void TConfigureForm::CreateMakeBox()
 {
-    MakeBox = NewCommandBox(QStringLiteral("Make"), 192, 73, this, Label3, EditMake);
+    MakeBox = NewCommandBox(QStringLiteral("Make"), 192 + RoadRow, 73, this, Label3, EditMake);
     CheckMinMake = Place(new QCheckBox(QStringLiteral("Minimize on Use"), MakeBox), 8, 48, 241, 17);
 }
 
 void TConfigureForm::CreateUnmakeBox()
 {
-    UnmakeBox = Place(new QGroupBox(QStringLiteral("Unmake"), this), 16, 264, 257, 113);
+    UnmakeBox = Place(new QGroupBox(QStringLiteral("Unmake"), this), 16, 264 + RoadRow, 257, 113);
     CheckDelObj = Place(new QCheckBox(QStringLiteral("Delete Object Files"), UnmakeBox), 8, 24, 201, 17);
     CheckDelLST = Place(new QCheckBox(QStringLiteral("Delete List Files"), UnmakeBox), 8, 40, 241, 17);
     CheckDelXREF = Place(new QCheckBox(QStringLiteral("Delete Cross Reference Files"), UnmakeBox), 8, 56, 241, 17);
@@ -171,7 +215,7 @@ void TConfigureForm::CreateUnmakeBox()
 
 void TConfigureForm::CreateHelpBox()
 {
-    GroupBox1 = Place(new QGroupBox(QStringLiteral("Help Files"), this), 16, 376, 257, 60);
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Help Files"), this), 16, 376 + RoadRow, 257, 60);
     Label4 = Place(NewLabel(QStringLiteral("Asm Help File:"), GroupBox1, Qt::AlignRight), 8, 18, 105, 16);
     Label5 = Place(NewLabel(QStringLiteral("X86 Help File:"), GroupBox1, Qt::AlignRight), 8, 40, 105, 16);
     EditAsmHelp = Place(new QLineEdit(GroupBox1), 120, 12, 129, 22);

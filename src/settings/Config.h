@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -10,8 +11,8 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
-// The configuration dialog: edits the tool command lines, their options, the clean-up choices
-// and the help files. It works on the settings file alone: every showing fills the controls
+// The configuration dialog: edits the road, the tool command lines, their options, the clean-up
+// choices and the help files. It works on the settings file alone: every showing fills the controls
 // from the file, and OK writes all of them back.
 class TConfigureForm : public QDialog {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
     QFrame* Bevel1 = nullptr;
+    // The road: choosing one fills the command lines below, which stay editable.
+    QGroupBox* RoadBox = nullptr;
+    QComboBox* ComboRoad = nullptr;
     QGroupBox* AsmBox = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* EditAsm = nullptr;
@@ -61,6 +65,8 @@ protected:
 private:
     void CreateButtons();
     void ShowGlyphs();
+    void CreateRoadBox();
+    void ChooseRoad(int index);
     void CreateAsmBox();
     void CreateLinkBox();
     void CreateMakeBox();

@@ -28,6 +28,8 @@ namespace SettingKeys {
 inline constexpr TTextKey Assembler{"Command Lines", "Assembler", "Tasm"};
 inline constexpr TTextKey Linker{"Command Lines", "Linker", "TLink"};
 inline constexpr TTextKey Make{"Command Lines", "Make", "Make.PIF"};
+// The road the command lines were filled for (see Roads.h); the first road when missing.
+inline constexpr TTextKey Road{"Command Lines", "Road", "Tasm"};
 
 inline constexpr TBoolKey GenList{"Selects", "GenList", true};
 inline constexpr TBoolKey GenXRef{"Selects", "GenXRef", true};

@@ -26,6 +26,7 @@ void LoadSettingsStore()
     Settings.AssemblerCmd = Read(file, Assembler);
     Settings.LinkerCmd = Read(file, Linker);
     Settings.MakeCmd = Read(file, Make);
+    Settings.Road = Roads::FromName(Read(file, Road));
     Settings.GenList = Read(file, GenList);
     Settings.GenXRef = Read(file, GenXRef);
     Settings.MinAsm = Read(file, MinAsm);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Roads.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,6 +14,7 @@ struct TSettings {
     QString AssemblerCmd;
     QString LinkerCmd;
     QString MakeCmd;
+    TRoad Road = TRoad::DosTasm; // the toolchain chosen in the configuration dialog
     bool GenList = false;
     bool GenXRef = false;
     bool MinAsm = false;

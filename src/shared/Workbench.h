@@ -24,6 +24,8 @@ public:
     virtual void LoadSettings() = 0;
     // The File menu's New, Open and Exit.
     virtual void NewChild() = 0;
+    // An addition: asks for a new file's name and fills it with the road's first program.
+    virtual void NewFromTemplate() = 0;
     // Puts the files opened last into Menu, before Before; choosing one opens it.
     virtual void ShowRecentFiles(QMenu* menu, QAction* before) = 0;
     // An editor window saved its text under a name chosen with Save As: it joins the files

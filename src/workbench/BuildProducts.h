@@ -28,7 +28,13 @@ struct TBuildState {
 // Whether F's extension is ".asm", without regard to case, so that HELLO.ASM qualifies on this
 // case-sensitive file system too; a " - modified" suffix never does.
 bool IsAssemblerSource(const QString& F);
-TBuildState LookUpBuildState(TFolderIndex& index, const QString& F, const QString& makeCmd);
+// The Exe light and the Run button follow F with the extension Program: ".exe", or on the DOS
+// .COM road ".com".
+TBuildState LookUpBuildState(TFolderIndex& index, const QString& F, const QString& makeCmd,
+                             const QString& program = QStringLiteral(".exe"));
+// The extension of the program the road of Settings builds.
+QString ProgramExtension(const TSettings& settings);
 
-// The build products that UnMake deletes, in the order it deletes them.
+// The build products that UnMake deletes, in the order it deletes them; the program is the
+// road's.
 QStringList CleanUpNames(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);

@@ -109,6 +109,7 @@ void TFrameForm::CreateMenus()
     File1 = new QMenu(QStringLiteral("&File"), this);
     New1 = File1->addAction(QStringLiteral("&New"));
     New1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    NewFromTemplate1 = File1->addAction(QStringLiteral("New from Te&mplate..."));
     Open1 = File1->addAction(QStringLiteral("&Open..."));
     Open1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     Separator3 = File1->addSeparator();
@@ -144,6 +145,7 @@ void TFrameForm::ConnectHandlers()
 {
     const std::pair<QAction*, void (TFrameForm::*)()> actions[] = {
         {New1, &TFrameForm::NewChild},          {Open1, &TFrameForm::OpenChild},
+        {NewFromTemplate1, &TFrameForm::NewFromTemplate},
         {Exit1, &TFrameForm::Exit1Click},       {TileVert, &TFrameForm::TileVertClick},
         {TileHoriz, &TFrameForm::TileHorizClick}, {Cascade1, &TFrameForm::Cascade1Click},
         {ArrangeIcons1, &TFrameForm::ArrangeIcons1Click}, {NorvelHelp, &TFrameForm::NorvelHelpClick},
@@ -475,7 +477,7 @@ void TFrameForm::Label1Click()
     const QString F = CurrentFileName();
     SetCaption(Label1, LongTimeText(QTime::currentTime()));
     SetCaption(Label2, F);
-    const TBuildState state = LookUpBuildState(productFolders_, F, Settings.MakeCmd);
+    const TBuildState state = LookUpBuildState(productFolders_, F, Settings.MakeCmd, ProgramExtension(Settings));
     SetEnabled(AsmButton, state.AsmEnabled);
     SetEnabled(MakeButton, state.MakeEnabled);
     SetEnabled(LinkButton, state.LinkEnabled);
@@ -522,7 +524,11 @@ void TFrameForm::MakeButtonClick()
 
 void TFrameForm::RunButtonClick()
 {
-    StartTool(ComposeRun(CurrentFileName()));
+    const QString program = FileNames::ChangeFileExt(CurrentFileName(), ProgramExtension(Settings));
+    if (RunsOnDosMachine(FileSystem::FindOnDisk(program)))
+        Debug->RunOnDosMachine();
+    else
+        StartTool(ComposeRun(CurrentFileName(), PathSyntax::Posix, ProgramExtension(Settings)));
 }
 
 void TFrameForm::UnMakeButtonClick()

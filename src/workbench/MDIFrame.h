@@ -66,6 +66,7 @@ public:
     QMenuBar* MainMenu1 = nullptr;
     QMenu* File1 = nullptr;
     QAction* New1 = nullptr;
+    QAction* NewFromTemplate1 = nullptr;
     QAction* Open1 = nullptr;
     QAction* Separator3 = nullptr;
     QAction* Exit1 = nullptr;
@@ -127,6 +128,7 @@ public:
 
 public slots:
     void NewChild() override;
+    void NewFromTemplate() override;
     void OpenChild() override;
     void Exit1Click() override;
     void TileHorizClick();
@@ -172,6 +174,8 @@ private:
     void OpenViewer(const QString& extension);
     TEditForm* FindEditor(const QString& FileName) const;
     QFileDialog* CreateOpenFileDialog();
+    // The name of the file New from Template makes; empty when the user cancels.
+    QString AskTemplateFileName();
 
     TActivationWatcher* activation_ = nullptr;
     QRect writtenPlacement_;

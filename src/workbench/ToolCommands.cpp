@@ -1,5 +1,6 @@
 #include "ToolCommands.h"
 
+#include "DosPrograms.h"
 #include "Errors.h"
 #include "ProgramStarter.h"
 
@@ -60,10 +61,15 @@ TToolCommand ComposeMake(const QString& F, const TSettings& settings, PathSyntax
     return command;
 }
 
-TToolCommand ComposeRun(const QString& F, PathSyntax syntax)
+TToolCommand ComposeRun(const QString& F, PathSyntax syntax, const QString& program)
 {
-    const QString line = Quoted(ToolLowerCase(FileNames::ChangeFileExt(F, QStringLiteral(".exe"), syntax), syntax));
+    const QString line = Quoted(ToolLowerCase(FileNames::ChangeFileExt(F, program, syntax), syntax));
     return {line, QStringLiteral("Run ") + line, SW_SHOWNORMAL, TDosBoxScreen::Window};
+}
+
+bool RunsOnDosMachine(const QString& program)
+{
+    return IsDosProgram(program) && DosBoxProgram().isEmpty();
 }
 
 QString ToolWorkFolder(const TToolCommand& command, const QString& F)

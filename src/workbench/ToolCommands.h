@@ -23,7 +23,13 @@ struct TToolCommand {
 TToolCommand ComposeAsm(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
 TToolCommand ComposeLink(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
 TToolCommand ComposeMake(const QString& F, const TSettings& settings, PathSyntax syntax = PathSyntax::Posix);
-TToolCommand ComposeRun(const QString& F, PathSyntax syntax = PathSyntax::Posix);
+// Run starts F with the extension Program, the road's program.
+TToolCommand ComposeRun(const QString& F, PathSyntax syntax = PathSyntax::Posix,
+                        const QString& program = QStringLiteral(".exe"));
+
+// Whether the program Run starts goes to the workbench's own DOS machine: a DOS program, and
+// DOSBox is not installed.
+bool RunsOnDosMachine(const QString& program);
 
 // The folder a command runs in: its own, else the current folder, else, when that is gone, the
 // folder of the current file F.

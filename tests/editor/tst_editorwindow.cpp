@@ -84,9 +84,9 @@ void TestEditorWindow::menuItems_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("shortcuts");
     QTest::newRow("File") << 0 << "&File" << 0
-                          << QStringList{"&New", "&Open", "&Close", "", "&Save", "Save &As...", "", "&Print",
-                                         "Prin&t Setup...", "", "E&xit"}
-                          << QStringList{"Ctrl+N", "Ctrl+O", "", "", "Ctrl+S", "", "", "Ctrl+P", "", "", ""};
+                          << QStringList{"&New", "New from Te&mplate...", "&Open", "&Close", "", "&Save",
+                                         "Save &As...", "", "&Print", "Prin&t Setup...", "", "E&xit"}
+                          << QStringList{"Ctrl+N", "", "Ctrl+O", "", "", "Ctrl+S", "", "", "Ctrl+P", "", "", ""};
     // Behind the last separator of Edit and Character, the additions for learners; last in
     // Edit, the line ends the file is saved with.
     QTest::newRow("Edit") << 1 << "&Edit" << 1
@@ -130,7 +130,7 @@ void TestEditorWindow::menuItems()
 
     // The unnamed separators stand as null.
     const QList<QList<QAction*>> named = {
-        {editor->New1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
+        {editor->New1, editor->NewFromTemplate1, editor->Open1, editor->Close1, editor->N1, editor->Save1, editor->SaveAs1, editor->N2,
          editor->Print1, editor->PrintSetup1, editor->N3, editor->Exit1},
         {editor->Cut1, editor->Copy1, editor->Paste1, editor->Delete1, nullptr, editor->SelectAll1, nullptr,
          editor->Undo1, editor->Redo1, nullptr, editor->Find1, editor->FindNext1, editor->FindPrevious1, editor->Replace1, editor->GoToLine1,

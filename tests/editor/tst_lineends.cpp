@@ -23,6 +23,8 @@ private slots:
     void savedAsRead();
     void editMenuChangesTheStyle();
     void newWindowSavesCrLf();
+    void newWindowFollowsTheRoad_data();
+    void newWindowFollowsTheRoad();
 
 private:
     TEditForm* Open(const QString& name, const QByteArray& contents);
@@ -143,6 +145,40 @@ void TLineEndsTest::newWindowSavesCrLf()
     QCOMPARE(ReadFile(env_->Work("new.asm")), QByteArray("a\r\nb\r\n"));
     editor->close();
     QTRY_COMPARE(Panel(), QString());
+}
+
+void TLineEndsTest::newWindowFollowsTheRoad_data()
+{
+    QTest::addColumn<QByteArray>("road");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("DOS: Tasm") << QByteArray("Tasm") << "CR LF" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("Linux 32-bit") << QByteArray("Linux32") << "LF" << QByteArray("a\nb\n");
+    QTest::newRow("Linux 64-bit") << QByteArray("Linux64") << "LF" << QByteArray("a\nb\n");
+    QTest::newRow("DOS .COM") << QByteArray("DosCom") << "CR LF" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("DOS .EXE") << QByteArray("DosExe") << "CR LF" << QByteArray("a\r\nb\r\n");
+}
+
+void TLineEndsTest::newWindowFollowsTheRoad()
+{
+    QFETCH(QByteArray, road);
+    QFETCH(QString, panel);
+    QFETCH(QByteArray, saved);
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\nRoad=" + road + "\n"));
+    frame_->LoadSettings();
+    TEditForm* editor = NewEditorWindow(*frame_, "a\nb\n");
+    QTRY_COMPARE(Panel(), panel);
+    WhenModal<QFileDialog>([this](QFileDialog* dialog) { TypeFileName(dialog, env_->Work("new.asm")); });
+    editor->SaveAs1->trigger();
+    QCOMPARE(ReadFile(env_->Work("new.asm")), saved);
+
+    // The Edit menu still gives a new file other line ends.
+    TEditForm* other = NewEditorWindow(*frame_, "c\n");
+    (panel == "LF" ? other->CrLf1 : other->Lf1)->trigger();
+    QTRY_COMPARE(Panel(), panel == "LF" ? "CR LF" : "LF");
+    WhenModal<QFileDialog>([this](QFileDialog* dialog) { TypeFileName(dialog, env_->Work("other.asm")); });
+    other->SaveAs1->trigger();
+    QCOMPARE(ReadFile(env_->Work("other.asm")), QByteArray(panel == "LF" ? "c\r\n" : "c\n"));
 }
 
 QTEST_MAIN(TLineEndsTest)

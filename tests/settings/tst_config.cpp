@@ -1,8 +1,10 @@
 #include "Config.h"
 #include "IniFile.h"
 #include "TestSupport.h"
+#include "WorkbenchFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,9 +12,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 namespace {
+
+// The road's box stands above the tools' boxes, which stand that much lower than first drawn.
+constexpr int RoadRow = 48;
 
 #define CONTROL(name) {QStringLiteral(#name), form.name}
 
@@ -26,7 +32,7 @@ QHash<QString, QWidget*> Controls(const TConfigureForm& form)
         CONTROL(CheckDelObj),  CONTROL(CheckDelLST), CONTROL(CheckDelXREF), CONTROL(CheckDelMAP),
         CONTROL(CheckDelExe),  CONTROL(CheckMinAsm), CONTROL(CheckMinLink), CONTROL(CheckMinMake),
         CONTROL(GroupBox1),    CONTROL(Label4),      CONTROL(Label5),       CONTROL(EditAsmHelp),
-        CONTROL(EditX86Help),
+        CONTROL(EditX86Help),  CONTROL(RoadBox),     CONTROL(ComboRoad),
     };
 }
 
@@ -134,6 +140,7 @@ private slots:
     void controlBounds_data();
     void controlBounds();
     void tabOrder();
+    void everyRoadShowsWhole();
     void showsDefaultsWithoutFile();
     void okAtOnceWritesAllKeys();
     void showsFileValuesAndOkWritesThemAsTheyStand();
@@ -143,6 +150,8 @@ private slots:
     void enterPressesOk();
     void helpLeavesDialogOpen_data();
     void helpLeavesDialogOpen();
+    void choosingRoadFillsItsCommandLines_data();
+    void choosingRoadFillsItsCommandLines();
     void longEditIsWrittenCutAt255();
     void emptiedEditWritesEmptyValue();
     void centredFirstThenWhereItWasLeft();
@@ -155,8 +164,8 @@ void TestConfig::windowAndButtons()
 {
     TConfigureForm form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Norvel Configure"));
-    QCOMPARE(form.minimumSize(), QSize(297, 515));
-    QCOMPARE(form.maximumSize(), QSize(297, 515));
+    QCOMPARE(form.minimumSize(), QSize(297, 515 + RoadRow));
+    QCOMPARE(form.maximumSize(), QSize(297, 515 + RoadRow));
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
@@ -181,35 +190,37 @@ void TestConfig::controlBounds_data()
     const auto row = [](const char* control, const char* parent, QRect bounds, const char* caption = "") {
         QTest::newRow(control) << control << parent << bounds << caption;
     };
-    row("Bevel1", "dialog", {8, 8, 273, 435});
-    row("AsmBox", "dialog", {16, 16, 257, 105}, "Assembler");
+    row("RoadBox", "dialog", {16, 16, 257, 49}, "Road");
+    row("ComboRoad", "RoadBox", {4, 20, 249, 22});
+    row("Bevel1", "dialog", {8, 8, 273, 435 + RoadRow});
+    row("AsmBox", "dialog", {16, 16 + RoadRow, 257, 105}, "Assembler");
     row("Label1", "AsmBox", {8, 24, 69, 16}, "Cmd Line:");
     row("EditAsm", "AsmBox", {80, 20, 169, 22});
     row("CheckList", "AsmBox", {8, 48, 201, 17}, "Generate List File");
     row("CheckXRef", "AsmBox", {8, 64, 241, 17}, "Generate Cross Reference File");
     row("CheckMinAsm", "AsmBox", {8, 80, 241, 17}, "Minimize on Use");
-    row("LinkBox", "dialog", {16, 120, 257, 73}, "Linker");
+    row("LinkBox", "dialog", {16, 120 + RoadRow, 257, 73}, "Linker");
     row("Label2", "LinkBox", {8, 24, 69, 16}, "Cmd Line:");
     row("EditLink", "LinkBox", {80, 20, 169, 22});
     row("CheckMinLink", "LinkBox", {8, 48, 241, 17}, "Minimize on Use");
-    row("MakeBox", "dialog", {16, 192, 257, 73}, "Make");
+    row("MakeBox", "dialog", {16, 192 + RoadRow, 257, 73}, "Make");
     row("Label3", "MakeBox", {8, 24, 69, 16}, "Cmd Line:");
     row("EditMake", "MakeBox", {80, 20, 169, 22});
     row("CheckMinMake", "MakeBox", {8, 48, 241, 17}, "Minimize on Use");
-    row("UnmakeBox", "dialog", {16, 264, 257, 113}, "Unmake");
+    row("UnmakeBox", "dialog", {16, 264 + RoadRow, 257, 113}, "Unmake");
     row("CheckDelObj", "UnmakeBox", {8, 24, 201, 17}, "Delete Object Files");
     row("CheckDelLST", "UnmakeBox", {8, 40, 241, 17}, "Delete List Files");
     row("CheckDelXREF", "UnmakeBox", {8, 56, 241, 17}, "Delete Cross Reference Files");
     row("CheckDelMAP", "UnmakeBox", {8, 72, 241, 17}, "Delete Map Files");
     row("CheckDelExe", "UnmakeBox", {8, 88, 233, 17}, "Delete Exe File");
-    row("GroupBox1", "dialog", {16, 376, 257, 60}, "Help Files");
+    row("GroupBox1", "dialog", {16, 376 + RoadRow, 257, 60}, "Help Files");
     row("Label4", "GroupBox1", {8, 18, 105, 16}, "Asm Help File:");
     row("Label5", "GroupBox1", {8, 40, 105, 16}, "X86 Help File:");
     row("EditAsmHelp", "GroupBox1", {120, 12, 129, 22});
     row("EditX86Help", "GroupBox1", {120, 36, 129, 22});
-    row("OKBtn", "dialog", {16, 450, 77, 27}, "OK");
-    row("CancelBtn", "dialog", {108, 450, 77, 27}, "Cancel");
-    row("HelpBtn", "dialog", {200, 450, 77, 27}, "&Help");
+    row("OKBtn", "dialog", {16, 450 + RoadRow, 77, 27}, "OK");
+    row("CancelBtn", "dialog", {108, 450 + RoadRow, 77, 27}, "Cancel");
+    row("HelpBtn", "dialog", {200, 450 + RoadRow, 77, 27}, "&Help");
 }
 
 void TestConfig::controlBounds()
@@ -226,9 +237,21 @@ void TestConfig::controlBounds()
     QCOMPARE(Caption(widget), caption);
 }
 
+void TestConfig::everyRoadShowsWhole()
+{
+    TConfigureForm form;
+    QComboBox* combo = form.ComboRoad;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    QCOMPARE(combo->count(), 5);
+    for (int i = 0; i < combo->count(); ++i)
+        QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(), qPrintable(combo->itemText(i)));
+}
+
 void TestConfig::tabOrder()
 {
-    const QStringList expected = {"OKBtn",        "CancelBtn",   "HelpBtn",      "EditAsm",     "CheckList",
+    const QStringList expected = {"OKBtn", "CancelBtn", "HelpBtn", "ComboRoad", "EditAsm", "CheckList",
                                   "CheckXRef",    "CheckMinAsm", "EditLink",     "CheckMinLink", "EditMake",
                                   "CheckMinMake", "CheckDelObj", "CheckDelLST",  "CheckDelXREF", "CheckDelMAP",
                                   "CheckDelExe",  "EditAsmHelp", "EditX86Help",  "OKBtn"};
@@ -236,7 +259,7 @@ void TestConfig::tabOrder()
     QStringList visited;
     Drive(form, [&visited](TConfigureForm& dialog) {
         visited << NameOf(dialog, dialog.focusWidget());
-        for (int step = 1; step < 19; ++step) {
+        for (int step = 1; step < 20; ++step) {
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
             visited << NameOf(dialog, dialog.focusWidget());
         }
@@ -256,7 +279,7 @@ void TestConfig::okAtOnceWritesAllKeys()
     TConfigureForm form;
     const int result = Drive(form, [](TConfigureForm& dialog) { QTest::mouseClick(dialog.OKBtn, Qt::LeftButton); });
     QCOMPARE(result, int(QDialog::Accepted));
-    const QStringList expected = {"[Command Lines]", "Assembler=Tasm", "Linker=TLink", "Make=Make.PIF",
+    const QStringList expected = {"[Command Lines]", "Assembler=Tasm", "Linker=TLink", "Make=Make.PIF", "Road=Tasm",
                                   "[Selects]",       "GenList=1",      "GenXRef=1",    "MinAsm=1",
                                   "MinLink=1",       "MinMake=1",      "DelObj=0",     "DelLst=1",
                                   "DelXRef=1",       "DelMap=1",       "DelExe=1",     "[Help]",
@@ -302,6 +325,7 @@ void TestConfig::closingWithoutOkWritesNothing()
         dialog.EditX86Help->clear();
         Tick(dialog.CheckList);
         Tick(dialog.CheckDelExe);
+        ChooseRoad(dialog, QStringLiteral("DOS .COM: NASM"));
         if (how == "Cancel")
             QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
         else if (how == "Esc")
@@ -366,6 +390,51 @@ void TestConfig::helpLeavesDialogOpen()
     QVERIFY(stayedOpen);
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!QFile::exists(env_->SettingsFile()));
+}
+
+void TestConfig::choosingRoadFillsItsCommandLines_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("commands");
+    // The DOS roads through NASM link nothing: the linker's command stays as it stood.
+    QTest::newRow("DOS Tasm") << "DOS: Tasm and TLink under DOSBox" << "Tasm"
+                              << QStringList{"Tasm", "TLink", "Make.PIF"};
+    QTest::newRow("Linux 32-bit") << "Linux 32-bit: NASM and ld" << "Linux32"
+                                  << QStringList{"norvel-nasm", "norvel-ld", "Make.PIF"};
+    QTest::newRow("Linux 64-bit") << "Linux 64-bit: NASM and ld" << "Linux64"
+                                  << QStringList{"norvel-nasm -f elf64", "norvel-ld -m elf_x86_64", "Make.PIF"};
+    QTest::newRow("DOS .COM") << "DOS .COM: NASM" << "DosCom" << QStringList{"norvel-nasm -f com", "Link", "Make.PIF"};
+    QTest::newRow("DOS .EXE") << "DOS .EXE: NASM" << "DosExe" << QStringList{"norvel-nasm -f exe", "Link", "Make.PIF"};
+}
+
+void TestConfig::choosingRoadFillsItsCommandLines()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, name);
+    QFETCH(QStringList, commands);
+    QVERIFY(WriteFile(env_->SettingsFile(), SampleFile));
+    TConfigureForm form;
+    QString firstShown;
+    QStringList filled;
+    Drive(form, [&](TConfigureForm& dialog) {
+        firstShown = dialog.ComboRoad->currentText();
+        ChooseRoad(dialog, road);
+        filled = Shown(dialog).mid(0, 3);
+        // The lines stay the user's to edit.
+        dialog.EditMake->setFocus();
+        QTest::keyClicks(dialog.EditMake, " all");
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    });
+    QCOMPARE(firstShown, QStringLiteral("DOS: Tasm and TLink under DOSBox"));
+    QCOMPARE(filled, commands);
+    const TIniFile file(env_->SettingsFile());
+    QCOMPARE(file.ReadString("Command Lines", "Road", "?"), name);
+    QCOMPARE(file.ReadString("Command Lines", "Assembler", "?"), commands[0]);
+    QCOMPARE(file.ReadString("Command Lines", "Make", "?"), commands[2] + " all");
+    QString shownNext;
+    Drive(form, [&shownNext](TConfigureForm& dialog) { shownNext = dialog.ComboRoad->currentText(); });
+    QCOMPARE(shownNext, road);
 }
 
 void TestConfig::longEditIsWrittenCutAt255()

@@ -55,6 +55,13 @@ void TestSettingsStore::decodes_data()
     QTest::newRow("lower-case names") << QByteArray("[command lines]\nlinker=tl\n") << "LinkerCmd"
                                       << QVariant(QStringLiteral("tl"));
     QTest::newRow("upper-case names") << QByteArray("[POSITION]\nHEIGHT=300\n") << "FrameHeight" << QVariant(300);
+    QTest::newRow("Road missing") << QByteArray("[Command Lines]\nMake=x\n") << "Road" << QVariant(int(TRoad::DosTasm));
+    QTest::newRow("Road Linux64") << QByteArray("[Command Lines]\nRoad=Linux64\n") << "Road"
+                                  << QVariant(int(TRoad::Linux64));
+    QTest::newRow("Road in other case") << QByteArray("[Command Lines]\nRoad=doscom\n") << "Road"
+                                        << QVariant(int(TRoad::DosCom));
+    QTest::newRow("Road unknown") << QByteArray("[Command Lines]\nRoad=Amiga\n") << "Road"
+                                  << QVariant(int(TRoad::DosTasm));
 }
 
 void TestSettingsStore::decodes()
@@ -70,7 +77,7 @@ void TestSettingsStore::decodes()
         {"GenList", Settings.GenList},         {"DelObj", Settings.DelObj},
         {"FontSize", int(Settings.FontSize)},  {"AssemblerCmd", Settings.AssemblerCmd},
         {"FontColor", Settings.FontColor},     {"LinkerCmd", Settings.LinkerCmd},
-        {"FrameHeight", int(Settings.FrameHeight)},
+        {"FrameHeight", int(Settings.FrameHeight)}, {"Road", int(Settings.Road)},
     };
     QCOMPARE(fields.value(field), expected);
 }

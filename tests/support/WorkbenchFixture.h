@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TConfigureForm;
 class TEditForm;
 class TFrameForm;
 
@@ -16,3 +17,6 @@ bool ShowWorkbench(TFrameForm& frame);
 void CloseWorkbench(std::unique_ptr<IsolatedEnvironment>& env, std::unique_ptr<TFrameForm>& frame);
 // A new editor window made with the New button, holding Text.
 TEditForm* NewEditorWindow(TFrameForm& frame, const QString& text);
+// In the shown configuration dialog, opens the road's list with a click and chooses the road of
+// that caption in it with the arrow keys and Return.
+void ChooseRoad(TConfigureForm& dialog, const QString& caption);

@@ -27,7 +27,7 @@ private slots:
     void storedPlacementIsTheOuterBounds_data();
     void storedPlacementIsTheOuterBounds();
     void roundTripsKeepTheSize();
-    void configurationDialogIs297By515Outside();
+    void configurationDialogIs297By563Outside();
 
 private:
     void CreateFrame();
@@ -120,20 +120,20 @@ void TestOuterBounds::roundTripsKeepTheSize()
     }
 }
 
-void TestOuterBounds::configurationDialogIs297By515Outside()
+void TestOuterBounds::configurationDialogIs297By563Outside()
 {
     TConfigureForm dialog;
     for (int showing = 0; showing < 2; ++showing) {
         QSize shown;
         WhenModal<TConfigureForm>([this, &shown](TConfigureForm* form) {
             WaitUntilFramed(form);
-            QVERIFY(QTest::qWaitFor([form]() { return form->frameGeometry().size() == QSize(297, 515); },
+            QVERIFY(QTest::qWaitFor([form]() { return form->frameGeometry().size() == QSize(297, 563); },
                                     WindowManagerMs));
             shown = form->frameGeometry().size();
             form->reject();
         });
         dialog.exec();
-        QCOMPARE(shown, QSize(297, 515));
+        QCOMPARE(shown, QSize(297, 563));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MDIEdit.h"
 #include "MDIFrame.h"
+#include "Roads.h"
 #include "SettingKeys.h"
 #include "TestSupport.h"
 #include "TextArea.h"
@@ -23,6 +24,8 @@ private slots:
     void cleanup();
     void tickFollowsProducts_data();
     void tickFollowsProducts();
+    void exeLightFollowsTheRoadsProgram_data();
+    void exeLightFollowsTheRoadsProgram();
     void noWindowLooksInCurrentFolder();
     void clockClickTicksAtOnce();
     void nextTickShowsEachChange();
@@ -144,6 +147,39 @@ void TestBuildLights::tickFollowsProducts()
     QCOMPARE(shown, expected);
     QCOMPARE(frame_->Label2->text(), source + suffix);
     QVERIFY(frame_->UnMakeButton->isEnabled());
+}
+
+void TestBuildLights::exeLightFollowsTheRoadsProgram_data()
+{
+    QTest::addColumn<QString>("built");
+    QTest::addColumn<int>("road");
+    QTest::addColumn<bool>("lit");
+    QTest::addColumn<QString>("unMade"); // what UnMake deletes of the program
+    QTest::newRow("DOS .COM road, .com built") << "hello.com" << int(TRoad::DosCom) << true << "hello.com";
+    QTest::newRow("DOS .COM road, only an .exe") << "hello.exe" << int(TRoad::DosCom) << false << "";
+    QTest::newRow("DOS .COM road, upper case") << "HELLO.COM" << int(TRoad::DosCom) << true << "HELLO.COM";
+    QTest::newRow("DOS .EXE road, .exe built") << "hello.exe" << int(TRoad::DosExe) << true << "hello.exe";
+    QTest::newRow("Linux road, only a .com") << "hello.com" << int(TRoad::Linux32) << false << "";
+    QTest::newRow("Tasm road, .exe built") << "hello.exe" << int(TRoad::DosTasm) << true << "hello.exe";
+}
+
+void TestBuildLights::exeLightFollowsTheRoadsProgram()
+{
+    QFETCH(QString, built);
+    QFETCH(int, road);
+    QFETCH(bool, lit);
+    QFETCH(QString, unMade);
+    QVERIFY(WriteFile(env_->Work(built), "x"));
+    QVERIFY(WriteFile(env_->Work(QStringLiteral("hello.asm")), "x"));
+    QVERIFY(WriteFile(env_->SettingsFile(), "[Command Lines]\nRoad=" + QByteArray(Roads::Info(TRoad(road)).Name)
+                                                 + "\n"));
+    OpenWindow(env_->Work(QStringLiteral("hello.asm")));
+    frame_->LoadSettings();
+    frame_->Label1Click();
+    QCOMPARE(IsLit(frame_->LiteExe), lit);
+    QCOMPARE(frame_->RunButton->isEnabled(), lit);
+    QTest::mouseClick(frame_->UnMakeButton, Qt::LeftButton);
+    QCOMPARE(!QFile::exists(env_->Work(built)), !unMade.isEmpty());
 }
 
 void TestBuildLights::noWindowLooksInCurrentFolder()

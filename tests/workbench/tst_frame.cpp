@@ -116,8 +116,8 @@ void TestFrame::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("shortcuts");
-    QTest::newRow("File") << "&File" << QStringList{"&New", "&Open...", "", "E&xit"}
-                          << QStringList{"Ctrl+N", "Ctrl+O", "", ""};
+    QTest::newRow("File") << "&File" << QStringList{"&New", "New from Te&mplate...", "&Open...", "", "E&xit"}
+                          << QStringList{"Ctrl+N", "", "Ctrl+O", "", ""};
     QTest::newRow("Window") << "&Window"
                             << QStringList{"Tile Vert", "&Tile Horiz", "&Cascade", "&Arrange Icons", "", "Ne&xt Window",
                                            "Pre&vious Window", "C&lose Window", "", "&Next Error", "&Previous Error"}
@@ -425,7 +425,7 @@ void TestFrame::recentFilesInTheFileMenus()
 {
     CreateFrame();
     QVERIFY(ShowWorkbench(*frame_));
-    QCOMPARE(CaptionsOf(frame_->File1), (QStringList{"&New", "&Open...", "", "E&xit"}));
+    QCOMPARE(CaptionsOf(frame_->File1), (QStringList{"&New", "New from Te&mplate...", "&Open...", "", "E&xit"}));
     const QStringList names{"a.asm", "b.asm", "c&d.asm", "e.asm", "f.asm"};
     for (const QString& name : names) {
         QVERIFY(WriteFile(env_->Work(name), "nop\r\n"));
@@ -434,7 +434,8 @@ void TestFrame::recentFilesInTheFileMenus()
     frame_->OpenSourceFile(env_->Work("b.asm"));
     const QStringList recent{"&1 " + env_->Work("b.asm"), "&2 " + env_->Work("f.asm"), "&3 " + env_->Work("e.asm"),
                              "&4 " + env_->Work("c&&d.asm")};
-    QCOMPARE(CaptionsOf(frame_->File1), (QStringList{"&New", "&Open...", ""} + recent + QStringList{"", "E&xit"}));
+    QCOMPARE(CaptionsOf(frame_->File1),
+             (QStringList{"&New", "New from Te&mplate...", "&Open...", ""} + recent + QStringList{"", "E&xit"}));
     TEditForm* editor = frame_->ActiveMDIChild();
     const QStringList editorItems = CaptionsOf(editor->File1);
     QCOMPARE(editorItems.mid(editorItems.size() - 6), (recent + QStringList{"", "E&xit"}));
@@ -444,17 +445,17 @@ void TestFrame::recentFilesInTheFileMenus()
     QCOMPARE(TIniFile(env_->SettingsFile()).ReadString("Recent Files", "File4", ""), env_->Work("c&d.asm"));
     CreateFrame();
     QVERIFY(ShowWorkbench(*frame_));
-    QCOMPARE(CaptionsOf(frame_->File1).mid(3, 4), recent);
+    QCOMPARE(CaptionsOf(frame_->File1).mid(4, 4), recent);
 
     // Choosing one opens it; one that is gone is reported as Open reports it.
     const QList<QAction*> items = frame_->File1->actions();
-    items[6]->trigger();
+    items[7]->trigger();
     QCOMPARE(frame_->ActiveMDIChild()->FileName, env_->Work("c&d.asm"));
     QVERIFY(QFile::remove(env_->Work("e.asm")));
     QString error;
     CatchErrorBox(&error);
     CaptionsOf(frame_->File1);
-    frame_->File1->actions()[6]->trigger();
+    frame_->File1->actions()[7]->trigger();
     QTRY_VERIFY(error.contains(env_->Work("e.asm")));
 }
 

@@ -135,6 +135,11 @@ QString Mount(QChar letter)
 
 } // namespace
 
+QString DosBoxProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+}
+
 bool IsDosName(const QString& name)
 {
     const qsizetype dot = name.indexOf(u'.');
@@ -186,7 +191,7 @@ QString TDosBoxRun::Prepare(QProcess& process, const TProgramCall& call, TDosBox
     const TDosBoxCall dosBoxCall = ComposeDosBoxCall(request);
     if (!dosBoxCall.Failure.isEmpty())
         return dosBoxCall.Failure;
-    const QString dosBox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    const QString dosBox = DosBoxProgram();
     if (dosBox.isEmpty())
         return QStringLiteral("%1 is a DOS program and runs under DOSBox, which is not installed: "
                               "install the package dosbox (sudo apt install dosbox).")

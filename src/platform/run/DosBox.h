@@ -11,6 +11,9 @@
 
 class QProcess;
 
+// DOSBox as found on PATH; empty when it is not installed.
+QString DosBoxProgram();
+
 // Whether DOS can hold the name (one part, no folder): up to 8 characters, a dot and up to 3
 // more, each a letter, a digit or one of !#$%&'()-@^_`{}~.
 bool IsDosName(const QString& name);

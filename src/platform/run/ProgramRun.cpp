@@ -10,8 +10,9 @@ namespace {
 // What to do about a program that was not found.
 QString SearchAdvice(const QStringList& folders)
 {
-    return QStringLiteral("Looked for it in %1. Configure sets the tools: for NASM and ld on Linux, set "
-                          "norvel-nasm as the assembler and norvel-ld as the linker.")
+    return QStringLiteral("Looked for it in %1. Configure sets the tools: its roads through NASM (Linux 32-bit "
+                          "or 64-bit with ld, DOS .COM or .EXE) set norvel-nasm as the assembler and, for Linux, "
+                          "norvel-ld as the linker.")
         .arg(folders.join(QStringLiteral(", ")));
 }
 
