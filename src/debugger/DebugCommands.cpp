@@ -356,7 +356,7 @@ void TDebugCommands::StartSession(bool stopAtEntry, bool atBreakpoints)
     const TDebugLaunch launch{program_, SourceOf(program_), SplitCommandLine(Settings.DebugArguments),
                               QDir::currentPath(), dos ? QString() : terminal_->Name(),
                               atBreakpoints ? WantedBreakpoints() : QList<TBreakpoint>(),
-                              stopAtEntry};
+                              stopAtEntry, !atBreakpoints};
     ShowStatus(QStringLiteral("Debug ") + program_);
     session_->Start(launch);
     UpdateActions();

@@ -22,6 +22,7 @@ struct TDebugLaunch {
     QString TerminalName;   // the terminal its input and output go to; empty for none
     QList<TBreakpoint> Breakpoints; // of every source file; those of the program's own are set
     bool StopAtEntry = false; // stop where the program begins, whatever the breakpoints
+    bool RunThrough = false;  // run on to the end without stopping at its first line (Run)
 };
 
 enum class TStepKind { Over, Into, Out, Back };

@@ -37,7 +37,7 @@ TDosSession::~TDosSession()
 }
 
 // The program stops where it begins unless a breakpoint is set in its source, as under gdb; one
-// without source lines has nowhere to stop and runs.
+// without source lines has nowhere to stop and runs, as does one that is only run.
 void TDosSession::Start(const TDebugLaunch& launch)
 {
     wantedPlaces_ = PlacesOf(launch.Breakpoints);
@@ -45,7 +45,8 @@ void TDosSession::Start(const TDebugLaunch& launch)
         if (const QString failure = debugger_.Load(launch); !failure.isEmpty())
             return TDosStop{TDosStopReason::None, failure};
         Tell(debugger_.SetBreakpoints(launch.Breakpoints));
-        if (launch.StopAtEntry || (debugger_.Breakpoints().isEmpty() && !debugger_.SourceMap().IsEmpty()))
+        const bool noBreakpointInSource = debugger_.Breakpoints().isEmpty() && !debugger_.SourceMap().IsEmpty();
+        if (launch.StopAtEntry || (noBreakpointInSource && !launch.RunThrough))
             return TDosStop{TDosStopReason::Stepped, {}, -1, {}};
         QMetaObject::invokeMethod(this, [this]() {
             if (phase_ == TPhase::Starting)
