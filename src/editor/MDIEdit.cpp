@@ -19,6 +19,7 @@
 #include "SettingKeys.h"
 #include "SettingsStore.h"
 #include "TextArea.h"
+#include "WindowPlacement.h"
 #include "Workbench.h"
 
 #include <QApplication>
@@ -81,8 +82,10 @@ TEditForm::TEditForm(TWorkbench* Owner)
     CreateMainMenu();
     CreatePopUpMenu();
     ConnectHandlers();
-    if (Owner)
+    if (Owner) {
         Owner->WindowArea()->addSubWindow(this);
+        PlaceNewChild(this);
+    }
     Captions::FitFileCaption(this);
 }
 
