@@ -55,6 +55,8 @@ void TestSettingsStore::decodes_data()
     QTest::newRow("lower-case names") << QByteArray("[command lines]\nlinker=tl\n") << "LinkerCmd"
                                       << QVariant(QStringLiteral("tl"));
     QTest::newRow("upper-case names") << QByteArray("[POSITION]\nHEIGHT=300\n") << "FrameHeight" << QVariant(300);
+    QTest::newRow("Maximized 1") << QByteArray("[Position]\nMaximized=1\n") << "FrameMaximized" << QVariant(true);
+    QTest::newRow("Maximized missing") << QByteArray("[Position]\nWidth=700\n") << "FrameMaximized" << QVariant(false);
 }
 
 void TestSettingsStore::decodes()
@@ -70,7 +72,7 @@ void TestSettingsStore::decodes()
         {"GenList", Settings.GenList},         {"DelObj", Settings.DelObj},
         {"FontSize", int(Settings.FontSize)},  {"AssemblerCmd", Settings.AssemblerCmd},
         {"FontColor", Settings.FontColor},     {"LinkerCmd", Settings.LinkerCmd},
-        {"FrameHeight", int(Settings.FrameHeight)},
+        {"FrameHeight", int(Settings.FrameHeight)}, {"FrameMaximized", Settings.FrameMaximized},
     };
     QCOMPARE(fields.value(field), expected);
 }

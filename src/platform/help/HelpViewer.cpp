@@ -123,8 +123,8 @@ void THelpViewer::Present()
         SetOuterBounds(this, place);
         BringToFront(this);
         // A window manager moves a window that it frames at its place, when its frame at the
-        // inner size would reach over the screen's edge.
-        WhenMapped(this, QStringLiteral("PlaceWhenMapped"), [this, place]() { SetOuterBounds(this, place); });
+        // inner size would reach over the screen's edge; its size is made outer then.
+        WhenMapped(this, QStringLiteral("PlaceWhenMapped"), [this, place]() { move(place.topLeft()); });
     } else {
         BringToFront(this);
     }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <optional>
 #include <utility>
 
@@ -41,8 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // A window shown maximised or minimised keeps its outer size for when it is restored
-        // (and resized while minimised, it would be shown again).
-        if (watched != window_ || (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+        // (and resized while minimised, it would be shown again); restored from minimised, it
+        // need not move or change its size.
+        if (watched != window_ || !(event->type() == QEvent::Move || event->type() == QEvent::Resize || Restored(event))
             || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             return false;
         const QSize frame = FrameExtent(window_);
@@ -56,12 +58,19 @@ protected:
         }
         if (!std::exchange(shrunk_, true))
             SetInnerSize(window_, window_->size() - frame);
-        if (place_ && window_->pos() != *place_)
+        // Once on the screen, the window is where the program or the user puts it.
+        if (place_ && !onScreen && window_->pos() != *place_)
             window_->move(*place_);
         return false;
     }
 
 private:
+    static bool Restored(const QEvent* event)
+    {
+        return event->type() == QEvent::WindowStateChange
+            && (static_cast<const QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized);
+    }
+
     QWidget* window_;
     std::optional<QPoint> place_;
     bool shrunk_;

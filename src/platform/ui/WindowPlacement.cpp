@@ -162,8 +162,8 @@ private:
     std::function<void()> action_;
 };
 
-// Maximises a window that is about to be shown, once the platform has made its native window
-// at its normal bounds: made maximised, the window would have nothing else to be restored to.
+// Maximises a window that is being shown once the window manager has mapped it at its normal
+// bounds: mapped maximised, the window would have nothing else to be restored to.
 class TMaximiseWhenShown : public QObject {
 public:
     explicit TMaximiseWhenShown(QWidget* window) : QObject(window), window_(window)
@@ -178,7 +178,10 @@ protected:
         if (watched == window_ && event->type() == QEvent::Show) {
             window_->removeEventFilter(this);
             deleteLater();
-            window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+            QWidget* window = window_;
+            WhenMapped(window, QStringLiteral("MaximiseWhenMapped"), [window]() {
+                window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+            });
         }
         return false;
     }
