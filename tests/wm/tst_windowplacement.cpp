@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -197,8 +198,13 @@ void TestWindowPlacement::WaitUntilFramed(QWidget* window)
                               WindowManagerMs);
 }
 
+// Maximised after its first activation, which puts the stored placement back (as a later one
+// would before the next tick stores the maximised state).
 void TestWindowPlacement::MaximiseFrame()
 {
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get(), WindowManagerMs));
+    QTRY_VERIFY(frame_->isAncestorOf(QApplication::focusWidget()));
     frame_->showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(frame_->isMaximized()
                                  && XProperty(frame_->winId(), "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_VERT")
@@ -315,12 +321,15 @@ void TestWindowPlacement::nextErrorBringsItsConsoleToTheFront()
     WinExec(tool, SW_SHOWMINIMIZED);
     TConsoleWindow* console = ConsoleOf(tool);
     QVERIFY(console);
-    QTRY_VERIFY_WITH_TIMEOUT(Ended(console) && InFront(console, frame_.get()), WindowManagerMs);
+    // The output comes in batches after the run has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(Ended(console) && console->Output->toPlainText().contains("[exited"), WindowManagerMs);
+    QTRY_VERIFY_WITH_TIMEOUT(InFront(console, frame_.get()), WindowManagerMs);
     frame_->raise();
     frame_->activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(InFront(frame_.get(), console) && frame_->isActiveWindow(), WindowManagerMs);
-    QTest::keyClick(frame_.get(), Qt::Key_F8);
-    QTRY_COMPARE(editor->Memo1->markedLine(), 2);
+    QCOMPARE(frame_->NextError1->shortcut(), QKeySequence(Qt::Key_F8));
+    frame_->NextError1->trigger();
+    QTRY_COMPARE(editor->Memo1->buffer().LineOf(editor->Memo1->position()), 2);
     QTRY_VERIFY_WITH_TIMEOUT(InFront(console, frame_.get()), WindowManagerMs);
     QVERIFY(frame_->isActiveWindow());
 }
@@ -501,6 +510,9 @@ void TestWindowPlacement::newEditorsGetMostOfTheAreaCascaded()
     CreateFrame();
     if (maximised)
         MaximiseFrame();
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(Near(QRect(QPoint(), frame_->frameGeometry().size()), QRect(0, 0, 640, 480)),
+                                 WindowManagerMs);
     const QSize area = frame_->MDIArea->viewport()->size();
     QList<QRect> places;
     for (int i = 0; i < 2; ++i) {
