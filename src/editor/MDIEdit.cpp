@@ -20,6 +20,7 @@
 #include "SettingKeys.h"
 #include "SettingsStore.h"
 #include "TextArea.h"
+#include "WindowPlacement.h"
 #include "Workbench.h"
 
 #include <QApplication>
@@ -85,8 +86,10 @@ TEditForm::TEditForm(TWorkbench* Owner)
     ConnectHandlers();
     // A new text ends its lines as the road's files do; a file opened keeps its own.
     SetFormat({format_.Encoding, {Roads::Info(Settings.Road).DosLineEnds ? TLineEnd::CrLf : TLineEnd::Lf, false}});
-    if (Owner)
+    if (Owner) {
         Owner->WindowArea()->addSubWindow(this);
+        PlaceNewChild(this);
+    }
     Captions::FitFileCaption(this);
 }
 

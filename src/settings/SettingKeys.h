@@ -59,6 +59,8 @@ inline constexpr TIntegerKey Left{"Position", "Left", 0};
 inline constexpr TIntegerKey Top{"Position", "Top", 0};
 inline constexpr TIntegerKey Width{"Position", "Width", 640};
 inline constexpr TIntegerKey Height{"Position", "Height", 480};
+// Whether the workbench was maximised; the four above are then its bounds when restored.
+inline constexpr TBoolKey Maximized{"Position", "Maximized", false};
 
 inline constexpr TTextKey DebugArguments{"Debug", "Arguments", ""};
 

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "SettingKeys.h"
+#include "WindowPlacement.h"
 
 #include <QWidget>
 
@@ -47,6 +48,7 @@ void LoadSettingsStore()
     Settings.FrameTop = ReadInt16(file, Top);
     Settings.FrameWidth = ReadInt16(file, Width);
     Settings.FrameHeight = ReadInt16(file, Height);
+    Settings.FrameMaximized = Read(file, Maximized);
     Settings.DebugArguments = Read(file, DebugArguments);
     Settings.SettingsChanged = false;
 }
@@ -54,10 +56,11 @@ void LoadSettingsStore()
 void SaveFrameSettings(QWidget* Frame)
 {
     // The outer bounds, the window manager's frame included.
-    SaveFramePlacement(Frame->frameGeometry());
+    const TPlacement placement = PlacementOf(Frame);
+    SaveFramePlacement(placement.Outer, placement.Maximized);
 }
 
-void SaveFramePlacement(const QRect& outer)
+void SaveFramePlacement(const QRect& outer, bool maximized)
 {
     using namespace SettingKeys;
     TIniFile file;
@@ -66,5 +69,6 @@ void SaveFramePlacement(const QRect& outer)
     Write(file, Top, outer.top());
     Write(file, Width, outer.width());
     Write(file, Height, outer.height());
+    Write(file, Maximized, maximized);
     Settings.SettingsChanged = false;
 }

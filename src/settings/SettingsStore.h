@@ -35,6 +35,7 @@ struct TSettings {
     qint16 FrameTop = 0;
     qint16 FrameWidth = 0;
     qint16 FrameHeight = 0;
+    bool FrameMaximized = false;
     QString DebugArguments; // the debugged program's arguments
     bool SettingsChanged = false;
 };
@@ -46,7 +47,8 @@ extern TSettings Settings;
 // and the ones after it, and SettingsChanged, keep their old ones.
 void LoadSettingsStore();
 
-// Writes LastDir and the outer bounds of Frame (left, top, width, height); clears SettingsChanged.
+// Writes LastDir and the placement of Frame (its outer left, top, width and height in the normal
+// state, and whether it is maximised); clears SettingsChanged.
 void SaveFrameSettings(QWidget* Frame);
 // The same for outer bounds given: those the workbench is being moved to.
-void SaveFramePlacement(const QRect& outer);
+void SaveFramePlacement(const QRect& outer, bool maximized = false);

@@ -20,11 +20,11 @@
 #include "Forms.h"
 #include "HelpMenu.h"
 #include "MDIEdit.h"
-#include "OuterSize.h"
 #include "Pictures.h"
 #include "ProgramFiles.h"
 #include "ProgramStarter.h"
 #include "ToolCommands.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -283,10 +283,8 @@ void TFrameForm::LoadSettings()
 void TFrameForm::MDIStart()
 {
     LoadSettings();
-    move(x(), Settings.FrameTop);
-    move(Settings.FrameLeft, y());
-    SetOuterWidth(this, Settings.FrameWidth);
-    SetOuterHeight(this, Settings.FrameHeight);
+    const QRect outer(Settings.FrameLeft, Settings.FrameTop, Settings.FrameWidth, Settings.FrameHeight);
+    ApplyPlacement(this, {outer, Settings.FrameMaximized});
 }
 
 void TFrameForm::FormResize()

@@ -1,6 +1,7 @@
 #include "MDIFrame.h"
 
 #include "ClickLabel.h"
+#include "ConsoleMenu.h"
 #include "FormLook.h"
 #include "LineColumn.h"
 #include "LineEndPanel.h"
@@ -102,7 +103,10 @@ void TFrameForm::CreateStatusBar()
     clock->setAlignment(Qt::AlignCenter);
     Label1 = clock;
     Label2 = new QLabel(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("   "));
+    // A click on the command shown brings up its console, wherever it went.
+    auto* command = new TClickLabel(QStringLiteral("   "));
+    connect(command, &TClickLabel::clicked, this, []() { ConsoleMenu::ShowLatestConsole(); });
+    Label3 = command;
     Panel4 = SunkenPanel(Panel1, Label3);
     Panel3 = SunkenPanel(Panel1, Label2);
     Panel2 = SunkenPanel(Panel1, Label1);

@@ -62,6 +62,8 @@ void TestSettingsStore::decodes_data()
                                         << QVariant(int(TRoad::DosCom));
     QTest::newRow("Road unknown") << QByteArray("[Command Lines]\nRoad=Amiga\n") << "Road"
                                   << QVariant(int(TRoad::DosTasm));
+    QTest::newRow("Maximized 1") << QByteArray("[Position]\nMaximized=1\n") << "FrameMaximized" << QVariant(true);
+    QTest::newRow("Maximized missing") << QByteArray("[Position]\nWidth=700\n") << "FrameMaximized" << QVariant(false);
 }
 
 void TestSettingsStore::decodes()
@@ -78,6 +80,7 @@ void TestSettingsStore::decodes()
         {"FontSize", int(Settings.FontSize)},  {"AssemblerCmd", Settings.AssemblerCmd},
         {"FontColor", Settings.FontColor},     {"LinkerCmd", Settings.LinkerCmd},
         {"FrameHeight", int(Settings.FrameHeight)}, {"Road", int(Settings.Road)},
+        {"FrameMaximized", Settings.FrameMaximized},
     };
     QCOMPARE(fields.value(field), expected);
 }

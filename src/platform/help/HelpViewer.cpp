@@ -1,7 +1,10 @@
 #include "HelpViewer.h"
 
+#include "DialogOwner.h"
 #include "HelpBrowser.h"
 #include "HelpListDialog.h"
+#include "OuterSize.h"
+#include "WindowPlacement.h"
 #include "WinHelpBytes.h"
 #include "WinHelpFile.h"
 
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -35,7 +39,8 @@ THelpViewer::THelpViewer(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Help"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(640, 480);
+    // The workbench's dialogs, and a click on it, never hide the help asked for.
+    KeepInFrontOfWorkbench(this);
 
     BackButton->setEnabled(false);
     ForwardButton->setEnabled(false);
@@ -75,6 +80,7 @@ THelpViewer::THelpViewer(QWidget* parent)
 // A link within the help is followed; any other is only named, in the note above the text.
 void THelpViewer::FollowLink(const QUrl& link)
 {
+    Present();
     Message->hide();
     if (Browser->MayShow(link)) {
         Browser->setSource(Browser->source().resolved(link), QTextDocument::HtmlResource);
@@ -119,12 +125,36 @@ QString THelpViewer::CurrentTopic() const
 
 void THelpViewer::Present()
 {
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
+    if (!isVisible()) {
+        const QRect place = PlaceBesideAsker();
+        SetOuterBounds(this, place);
+        BringToFront(this);
+        // A window manager moves a window that it frames at its place, when its frame at the
+        // inner size would reach over the screen's edge; its size is made outer then.
+        WhenMapped(this, QStringLiteral("PlaceWhenMapped"), [this, place]() { move(place.topLeft()); });
+    } else {
+        BringToFront(this);
+    }
     activateWindow();
+}
+
+// Opening, the viewer stands beside what asked for help (an editor's text), clear of its caret,
+// where the screen has room.
+QRect THelpViewer::PlaceBesideAsker() const
+{
+    const QWidget* asker = QApplication::focusWidget();
+    if (asker && asker->window() == this)
+        asker = nullptr;
+    const QRect area = (asker ? asker : this)->screen()->availableGeometry();
+    QRect avoid;
+    QRect caret;
+    if (asker) {
+        const QRect shown = asker->visibleRegion().boundingRect();
+        avoid = QRect(asker->mapToGlobal(shown.topLeft()), shown.size());
+        const QRect cursor = asker->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        caret = cursor.isValid() ? QRect(asker->mapToGlobal(cursor.topLeft()), cursor.size()) : QRect();
+    }
+    return WindowPlacement::Beside(WindowPlacement::ReadingSize(area), avoid, caret, area);
 }
 
 void THelpViewer::Read(const QString& helpFile)
@@ -264,6 +294,7 @@ void THelpViewer::Search()
     THelpListDialog dialog(QStringLiteral("Search"), words, true, this);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenRow() < 0)
         return;
+    Present();
     Message->hide();
     JumpToContext(words[dialog.ChosenRow()]);
 }
@@ -281,6 +312,7 @@ void THelpViewer::ShowHistory()
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenRow() < 0)
         return;
     const TShownPage chosen = history_[history_.size() - 1 - dialog.ChosenRow()];
+    Present();
     Message->hide();
     if (chosen.HelpFile != CurrentFile()) {
         Read(chosen.HelpFile);

@@ -13,9 +13,9 @@
 class QLabel;
 class QPushButton;
 
-// The help viewer: one top-level window for the whole program, beside the workbench, that
-// shows a help file's contents and jumps to its topics. Closing it does not keep the program
-// from ending when the workbench closes.
+// The help viewer: one top-level window for the whole program, in front of the workbench, that
+// shows a help file's contents and jumps to its topics; its Search and History lists are its
+// own dialogs. Closing it does not keep the program from ending when the workbench closes.
 class THelpViewer : public QWidget {
     Q_OBJECT
 
@@ -46,6 +46,7 @@ public:
 
 private:
     void Present();
+    QRect PlaceBesideAsker() const;
     void Read(const QString& helpFile);
     void ShowDocumentContents();
     bool JumpTo(const QString& topic);

@@ -6,6 +6,16 @@
 #include <QPointer>
 #include <algorithm>
 
+namespace {
+
+void ShowConsole(TConsoleWindow* console)
+{
+    console->ShowNormally();
+    console->activateWindow();
+}
+
+} // namespace
+
 namespace ConsoleMenu {
 
 void AddConsoleItems(QMenu* menu, int firstNumber)
@@ -19,11 +29,14 @@ void AddConsoleItems(QMenu* menu, int firstNumber)
     int number = firstNumber;
     for (TConsoleWindow* console : consoles) {
         QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(console->windowTitle()));
-        QObject::connect(item, &QAction::triggered, console, [console]() {
-            console->ShowNormally();
-            console->activateWindow();
-        });
+        QObject::connect(item, &QAction::triggered, console, [console]() { ShowConsole(console); });
     }
+}
+
+void ShowLatestConsole()
+{
+    if (TConsoleWindow* console = TConsoleWindow::Latest())
+        ShowConsole(console);
 }
 
 bool ChooseNextError(bool forward)

@@ -10,6 +10,10 @@ namespace ConsoleMenu {
 // brings that console up.
 void AddConsoleItems(QMenu* menu, int firstNumber);
 
+// Brings up the console of the command started last (the one the workbench's status bar
+// names), also from a minimised window on a desktop without a task bar.
+void ShowLatestConsole();
+
 // Shows the next source line (or the one before) that the most recent tool's console names;
 // reports whether there was one.
 bool ChooseNextError(bool forward);

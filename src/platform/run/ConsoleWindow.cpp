@@ -2,8 +2,10 @@
 
 #include "ConsoleLinks.h"
 #include "ConsoleRows.h"
+#include "OuterSize.h"
 #include "ProgramRun.h"
 #include "Signals.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +81,7 @@ QList<TConsoleWindow*> TConsoleWindow::Shown()
 namespace {
 
 QPointer<TConsoleWindow> latestTool;
+QPointer<TConsoleWindow> latestStarted;
 QPointer<QWidget> consoleArea;
 
 } // namespace
@@ -95,12 +98,18 @@ void TConsoleWindow::PlaceOnce()
         return;
     constexpr int Step = 24;
     const int others = int(Shown().size()) % 8;
-    move(consoleArea->mapToGlobal(QPoint(others * Step, others * Step)));
+    const QRect outer(consoleArea->mapToGlobal(QPoint(others * Step, others * Step)), frameGeometry().size());
+    SetOuterBounds(this, WindowPlacement::FitInto(outer, WindowPlacement::AvailableAreaAt(outer)));
 }
 
 TConsoleWindow* TConsoleWindow::LatestTool()
 {
     return latestTool && latestTool->isVisible() ? latestTool.data() : nullptr;
+}
+
+TConsoleWindow* TConsoleWindow::Latest()
+{
+    return latestStarted && latestStarted->isVisible() ? latestStarted.data() : nullptr;
 }
 
 void TConsoleWindow::Run(int showMode, TDosBoxScreen dosScreen, const QString& workFolder)
@@ -114,6 +123,7 @@ void TConsoleWindow::Run(int showMode, TDosBoxScreen dosScreen, const QString& w
     ended_ = false;
     if (!takesInput_)
         latestTool = this;
+    latestStarted = this;
     DroppedNote->hide();
     PlaceOnce();
     if (showMode == SW_SHOWMINIMIZED)
@@ -139,9 +149,14 @@ TOutputBuffer TConsoleWindow::NewBuffer()
     return TOutputBuffer(MaxLines, MaxLineLength, ConsoleRows::ContinuedBreak());
 }
 
+// The line is shown in its editor, which comes up with the workbench; the console stays in
+// front of it, so that the line's message is read beside the source.
 bool TConsoleWindow::ChooseNextSourceLine(bool forward)
 {
-    return links_->ChooseNext(forward);
+    if (!links_->ChooseNext(forward))
+        return false;
+    BringToFront(this);
+    return true;
 }
 
 bool TConsoleWindow::IsRunning() const
@@ -243,7 +258,6 @@ void TConsoleWindow::ShowEnding(const QString& ending, bool failed)
 
 void TConsoleWindow::ShowNormally()
 {
-    QWidget* window = isWindow() ? this : parentWidget();
-    window->showNormal();
-    window->raise();
+    // Inside the workbench's window area (while a program is debugged) the area's window holds it.
+    BringToFront(isWindow() ? this : parentWidget());
 }

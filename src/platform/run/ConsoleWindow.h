@@ -30,6 +30,8 @@ public:
     static QList<TConsoleWindow*> Shown();
     // The shown console of the tool started last (the program the workbench built is no tool).
     static TConsoleWindow* LatestTool();
+    // The shown console of the command started last, tool or program.
+    static TConsoleWindow* Latest();
     // New consoles open over Area (the workbench's window area, clear of its buttons), each a
     // little lower and to the right of the one before.
     static void OpenOver(QWidget* area);
@@ -40,10 +42,10 @@ public:
     void Run(int showMode, TDosBoxScreen dosScreen = TDosBoxScreen::Headless, const QString& workFolder = QString());
     bool IsRunning() const;
     const QString& CommandLine() const { return commandLine_; }
-    // Goes to the next line of the output that names a source line (or the one before it) and
-    // shows that source line; reports whether there was one.
+    // Goes to the next line of the output that names a source line (or the one before it),
+    // shows that source line and comes to the front; reports whether there was one.
     bool ChooseNextSourceLine(bool forward);
-    // Shows the window normally, above the others.
+    // Shows the window normally, in front of the others (see BringToFront).
     void ShowNormally();
 
     // Shows a program that another part of the workbench runs (the debugger's): its output

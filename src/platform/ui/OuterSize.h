@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSize>
+#include <QRect>
 
 class QWidget;
 
@@ -12,5 +12,9 @@ class QWidget;
 // Sets the outer width, or the outer height, keeping the other.
 void SetOuterWidth(QWidget* window, int width);
 void SetOuterHeight(QWidget* window, int height);
+// Moves and sizes a window by its outer bounds: top, left, width and height, in that order. A
+// window manager that moves a window it has yet to frame (to keep the frame on the screen) is
+// overruled once the frame is there.
+void SetOuterBounds(QWidget* window, const QRect& outer);
 // Fixes the outer size of a window the user cannot resize.
 void SetFixedOuterSize(QWidget* window, const QSize& size);
