@@ -160,6 +160,8 @@ void TestCpuText::lineStarts_data()
     QTest::newRow("inside a line") << quint64(0x555555555150) << false;
     QTest::newRow("end of the code") << quint64(0x555555555186) << false;
     QTest::newRow("outside the table") << quint64(0x7ffff7e00000) << false;
+    // Line 4 has a second row after its first call: a return there is still inside line 4.
+    QTest::newRow("a later row of a line") << quint64(0x555555555155) << false;
 }
 
 void TestCpuText::lineStarts()
@@ -168,6 +170,7 @@ void TestCpuText::lineStarts()
     QFETCH(bool, starts);
     const TMiRecord record = ParseMiRecord(
         "^done,lines=[{pc=\"0x0000555555555139\",line=\"2\"},{pc=\"0x0000555555555148\",line=\"4\"},"
+        "{pc=\"0x0000555555555155\",line=\"4\"},"
         "{pc=\"0x0000555555555161\",line=\"5\"},{pc=\"0x0000555555555168\",line=\"6\"},"
         "{pc=\"0x0000555555555186\",line=\"0\"}]");
     QCOMPARE(StopStateReader::StartsLine(record.Results[u"lines"], pc), starts);

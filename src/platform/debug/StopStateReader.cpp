@@ -54,8 +54,16 @@ bool StartsLine(const TMiValue& lines, quint64 pc)
 {
     const QList<TMiValue> entries = lines.Values();
     // Line 0 marks the end of a run of code, not a line.
-    return std::any_of(entries.cbegin(), entries.cend(), [pc](const TMiValue& entry) {
+    const auto at = std::find_if(entries.cbegin(), entries.cend(), [pc](const TMiValue& entry) {
         return Number(entry[u"pc"].Text) == pc && Number(entry[u"line"].Text) > 0;
+    });
+    if (at == entries.cend())
+        return false;
+    // A compiler may begin a line's table anew inside the line (after a call in it, say): only
+    // the line's first row is where the line begins.
+    const quint64 line = Number((*at)[u"line"].Text);
+    return std::none_of(entries.cbegin(), entries.cend(), [pc, line](const TMiValue& entry) {
+        return Number(entry[u"line"].Text) == line && Number(entry[u"pc"].Text) < pc;
     });
 }
 

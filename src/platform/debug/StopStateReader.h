@@ -17,7 +17,8 @@ quint64 Number(const QString& text); // 0x-prefixed hex or decimal; 0 when neith
 // register-values=[{number,value}] with the numbers' names.
 QList<TRegisterValue> Registers(const TMiValue& values, const QList<QString>& namesByNumber);
 QList<TStackFrame> Frames(const TMiValue& stack);
-// lines=[{pc,line}] of a source file's line table: whether a source line begins at Pc.
+// lines=[{pc,line}] of a source file's line table: whether a source line begins at Pc (its
+// first row is there, not a later row of the same line).
 bool StartsLine(const TMiValue& lines, quint64 pc);
 // memory=[{begin,contents}] into Region (its expression and length kept).
 void Memory(const TMiValue& memory, TMemoryRegion& region);
