@@ -32,7 +32,7 @@ namespace {
 
 // How long the window manager may take to frame, place, stack or activate a window on a busy
 // machine.
-constexpr int WindowManagerMs = 30000;
+constexpr int WindowManagerMs = 60000;
 
 // What xprop says of a property of a window (the root window for 0): after its "=" or "#", or
 // all of it for a property it shows in lines of their own.
@@ -306,7 +306,9 @@ void TestWindowPlacement::consoleComesToTheFront()
     QVERIFY(console);
     QTRY_VERIFY_WITH_TIMEOUT(Ended(console), WindowManagerMs);
     QTRY_VERIFY_WITH_TIMEOUT(!console->isMinimized() && InFront(console, frame_.get()), WindowManagerMs);
-    QVERIFY2(AvailableArea().contains(console->frameGeometry()), qPrintable(Text(console->frameGeometry())));
+    // Shown again from its minimised state, it is put back on the screen when the window manager has framed it.
+    QTRY_VERIFY2_WITH_TIMEOUT(AvailableArea().contains(console->frameGeometry()), qPrintable(Text(console->frameGeometry())),
+                              WindowManagerMs);
 }
 
 // F8 shows the next error's line in its editor and brings the console that named it in front

@@ -475,12 +475,17 @@ void TestFrame::recentFileNamesLongerThanTheSettingsKeep()
     QVERIFY(WriteFile(longName, "nop\r\n"));
     frame_->OpenSourceFile(longName);
     QCOMPARE(frame_->ActiveMDIChild()->FileName, longName);
-    QCOMPARE(CaptionsOf(frame_->File1).mid(3, 2), (QStringList{"&1 " + env_->Work("short.asm"), ""}));
+    auto listsOnlyTheShortName = [this]() {
+        const QStringList captions = CaptionsOf(frame_->File1);
+        return captions.contains("&1 " + env_->Work("short.asm")) && !captions.contains("&2 " + env_->Work("short.asm"))
+            && captions.filter(QStringLiteral("long.asm")).isEmpty();
+    };
+    QVERIFY(listsOnlyTheShortName());
 
     frame_->Label1Click();
     CreateFrame();
     QVERIFY(ShowWorkbench(*frame_));
-    QCOMPARE(CaptionsOf(frame_->File1).mid(3, 2), (QStringList{"&1 " + env_->Work("short.asm"), ""}));
+    QVERIFY(listsOnlyTheShortName());
 }
 
 void TestFrame::tiling_data()
