@@ -533,7 +533,11 @@ void TestWindowPlacement::newEditorsGetMostOfTheAreaCascaded()
              qPrintable(QStringLiteral("%1 x %2 in %3 x %4").arg(places[0].width()).arg(places[0].height())
                             .arg(area.width()).arg(area.height())));
     QCOMPARE(places[0].topLeft(), QPoint(0, 0));
-    QCOMPARE(places[1].size(), places[0].size());
+    // The same size, but for a pixel that a scaled desktop rounds either way.
+    const QSize difference = places[1].size() - places[0].size();
+    QVERIFY2(qAbs(difference.width()) <= 1 && qAbs(difference.height()) <= 1,
+             qPrintable(QStringLiteral("%1 x %2 after %3 x %4").arg(places[1].width()).arg(places[1].height())
+                            .arg(places[0].width()).arg(places[0].height())));
     const QPoint step = places[1].topLeft() - places[0].topLeft();
     QVERIFY(step.x() > 0 && step.x() == step.y());
     QVERIFY(QRect(QPoint(0, 0), area).contains(places[1]));
