@@ -485,7 +485,9 @@ void TestWindowPlacement::helpOpensClearOfTheCaret()
     QTRY_VERIFY_WITH_TIMEOUT(InFront(viewer, frame_.get()), WindowManagerMs);
     const auto clear = [&]() {
         const QRect shown = viewer->frameGeometry();
-        return area.contains(shown) && !shown.intersects(caret) && (maximised || !shown.intersects(text));
+        // The window manager may frame the viewer a border's pixel over the text's edge.
+        return area.contains(shown) && !shown.intersects(caret)
+            && (maximised || !shown.intersects(text.adjusted(1, 1, -1, -1)));
     };
     QTRY_VERIFY2_WITH_TIMEOUT(clear(), qPrintable(QStringLiteral("the caret at %1, the text at %2, the viewer at %3")
                                                       .arg(Text(caret), Text(text), Text(viewer->frameGeometry()))),
