@@ -138,6 +138,16 @@ void TestDebuggerRoads::stepOverLibraryCall()
     Key(Qt::Key_F10);
     QVERIFY2(WaitForStop(8), qPrintable(Status()));
     Key(Qt::Key_F10);
+    // Where the record cannot follow the library's strlen, some machines stop once more inside
+    // line 8 (the stop says so); the next F10 then finishes it.
+    const auto stoppedAgainInLine8 = [this]() {
+        return Status().startsWith(QStringLiteral("Stopped at line 8 ")) && Status().contains(QStringLiteral("record"));
+    };
+    QVERIFY2(QTest::qWaitFor([&]() { return stoppedAgainInLine8() || Status().startsWith(QStringLiteral("Stopped at line 9 ")); },
+                             60000),
+             qPrintable(Status()));
+    if (stoppedAgainInLine8())
+        Key(Qt::Key_F10);
     QVERIFY2(WaitForStop(9), qPrintable(Status()));
     QTRY_VERIFY(frame_->Debug->Console()->Output->toPlainText().contains(QStringLiteral("hello from C 12")));
     Key(Qt::Key_F5);
